@@ -1,0 +1,30 @@
+# Lays out build/ORVALE: the programs, the shipped files of dist/ and the MIB modules.
+set(ORVALE_PROGRAM_SUBDIRS config log Mibs MibDescr ICON bitmap wav panel traffic dump Tmp ZANKO)
+
+# Net-SNMP's own MIB folders on this machine, then the standard modules beside the checkout.
+execute_process(COMMAND ${NETSNMP_CONFIG} --default-mibdirs OUTPUT_VARIABLE _mibdirs
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+string(REPLACE ":" ";" _mibdirs "${_mibdirs}")
+set(ORVALE_MIB_SOURCES "")
+foreach(d ${_mibdirs} ${ORVALE_SHARED_DIR}/mibs)
+  string(REPLACE "$HOME" "$ENV{HOME}" d "${d}")
+  if(IS_DIRECTORY ${d})
+    list(APPEND ORVALE_MIB_SOURCES ${d})
+  endif()
+endforeach()
+
+add_custom_target(program_folder ALL
+  COMMAND ${CMAKE_COMMAND}
+          -DDEST=${ORVALE_PROGRAM_DIR}
+          -DDIST=${CMAKE_SOURCE_DIR}/dist
+          "-DSUBDIRS=${ORVALE_PROGRAM_SUBDIRS}"
+          "-DMIBSRC=${ORVALE_MIB_SOURCES}"
+          -P ${CMAKE_SOURCE_DIR}/cmake/LayOutProgramFolder.cmake
+  COMMENT "Laying out the program folder ${ORVALE_PROGRAM_DIR}"
+  VERBATIM)
+
+# A program of the suite lands in the program folder.
+function(orvale_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVALE_PROGRAM_DIR})
+  add_dependencies(${target} program_folder)
+endfunction()

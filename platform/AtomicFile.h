@@ -1,0 +1,21 @@
+#pragma once
+// Writing files so that a failure never leaves them truncated.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes bytes to a temporary file beside path and renames it over path. With ownerOnly the
+// file is readable and writable by its owner alone (files that hold secrets).
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly = false);
+
+// Appends bytes; a new file is created, owner-only when asked.
+bool AppendToFile(const std::string& path, std::string_view bytes, bool ownerOnly = false);
+
+// The whole file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool MakeFolder(const std::string& path);
+
+} // namespace platform

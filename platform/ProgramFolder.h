@@ -1,0 +1,30 @@
+#pragma once
+// The program folder and names inside it.
+//
+// The program folder is the folder of the running executable, or $ORVALE_HOME when that is set
+// (so one build can run against another folder). Folder and file names inside it are matched
+// without regard to case: "Log\MIBLOG.txt" finds log/MibLog.txt.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The program folder with a trailing '/'.
+std::string GetProgramFolder();
+
+// Overrides the program folder for the rest of the process (tests, the headless driver).
+void SetProgramFolder(const std::string& folder);
+
+// Joins base and a relative name whose parts may be separated by '/' or '\'. Each part that
+// exists in any spelling takes the spelling found on disk; parts that do not exist keep the
+// spelling given, so a new file is created as the system names it.
+std::string ResolveInFolder(const std::string& base, std::string_view relative);
+
+// ResolveInFolder(GetProgramFolder(), relative).
+std::string ProgramPath(std::string_view relative);
+
+// A stored path opened as a file: backslashes become separators; a relative path is taken
+// inside the program folder.
+std::string OpenablePath(std::string_view stored);
+
+} // namespace platform

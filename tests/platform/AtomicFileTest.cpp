@@ -1,0 +1,34 @@
+#include "platform/AtomicFile.h"
+#include "tests/support/TestPaths.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace platform;
+
+TEST(AtomicFile, RewritesAppendsAndKeepsSecretsPrivate) {
+    testsupport::TempDir dir;
+    std::string f = dir.File("map.vrm");
+    ASSERT_TRUE(WriteFileAtomic(f, "one\r\n", true));
+    ASSERT_TRUE(WriteFileAtomic(f, "two\r\n", true));
+    ASSERT_TRUE(AppendToFile(f, "three\r\n", true));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(f, bytes));
+    EXPECT_EQ(bytes, "two\r\nthree\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    std::string log = dir.File("new.log");
+    ASSERT_TRUE(AppendToFile(log, "x", true));
+    ASSERT_EQ(stat(log.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Only the file itself is left behind: no temporary files.
+    size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        n += e.is_regular_file();
+    EXPECT_EQ(n, 2u);
+    EXPECT_FALSE(WriteFileAtomic(dir.File("no/such/folder/x"), "x"));
+    EXPECT_FALSE(ReadWholeFile(dir.File("absent"), bytes));
+}

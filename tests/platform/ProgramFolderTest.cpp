@@ -1,0 +1,37 @@
+#include "platform/ProgramFolder.h"
+#include "tests/support/TestPaths.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+TEST(ProgramFolder, ResolvesNamesWithoutRegardToCase) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "log");
+    testsupport::WriteFileBytes(dir.File("log/MibLog.txt"), "x");
+    std::filesystem::create_directories(dir.Path() + "Config");
+
+    struct Case {
+        const char* relative;
+        const char* expected;
+    } cases[] = {
+        {"Log\\MIBLOG.txt", "log/MibLog.txt"}, // found in its own spelling
+        {"log/miblog.TXT", "log/MibLog.txt"},
+        {"config\\orvale.ini", "Config/orvale.ini"}, // new file keeps the given name
+        {"LOG/new/File.txt", "log/new/File.txt"},
+        {"Tmp/", "Tmp/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ResolveInFolder(dir.Path(), c.relative), dir.Path() + c.expected)
+            << c.relative;
+}
+
+TEST(ProgramFolder, OverrideAndEnvironment) {
+    TempDir dir;
+    platform::SetProgramFolder(dir.Path().substr(0, dir.Path().size() - 1));
+    EXPECT_EQ(platform::GetProgramFolder(), dir.Path());
+    EXPECT_EQ(platform::ProgramPath("dump\\a.txt"), dir.Path() + "dump/a.txt");
+    EXPECT_EQ(platform::OpenablePath("bitmap\\back.bmp"), dir.Path() + "bitmap/back.bmp");
+    EXPECT_EQ(platform::OpenablePath("/etc\\hostname"), "/etc/hostname");
+}
