@@ -1,0 +1,614 @@
+#include "common/snmp/CSnmpApi.h"
+
+#include "common/charset/Charset.h"
+#include "common/snmp/MibTree.h"
+#include "common/snmp/SnmpDeadline.h"
+#include "common/snmp/SnmpLibrary.h"
+#include "common/snmp/SnmpResultText.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <algorithm>
+#include <cstring>
+
+static_assert(sizeof(oid) == sizeof(unsigned long), "oid is kept as unsigned long");
+
+// Exported by the library but not declared: the SNMPv3 engine discovery of a session, run
+// synchronously with the session's time-out and retries.
+extern "C" int snmpv3_engineID_probe(struct session_list* slp, netsnmp_session* in_session);
+
+namespace {
+
+constexpr size_t kMaxHost = 63;
+constexpr size_t kMaxSecret = 2559;
+constexpr size_t kMaxName = 1023;
+constexpr size_t kMaxSetValue = 2559;
+constexpr int kBulkRepetitions = 4;
+constexpr long kProbeTimeoutUs = 100000;
+constexpr int kProbeRetries = 1;
+
+const char* const kBlanks = " \t\r\n";
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(kBlanks);
+    if (b == std::string::npos)
+        return {};
+    size_t e = s.find_last_not_of(kBlanks);
+    return s.substr(b, e - b + 1);
+}
+
+// Cuts the trimmed text at each separator; pieces keep blanks that are not separators.
+std::vector<std::string> SplitObjects(const std::string& text, const char* seps) {
+    std::vector<std::string> out;
+    std::string rest = Trim(text);
+    while (!rest.empty()) {
+        size_t cut = rest.find_first_of(seps);
+        if (cut == std::string::npos) {
+            out.push_back(rest);
+            break;
+        }
+        out.push_back(rest.substr(0, cut));
+        rest = Trim(rest.substr(cut + 1));
+    }
+    return out;
+}
+
+bool ParseOid(const std::string& name, std::vector<unsigned long>& out) {
+    if (name.empty() || name.size() > kMaxName)
+        return false;
+    oid buf[MAX_OID_LEN];
+    size_t len = MAX_OID_LEN;
+    if (!snmp_parse_oid(name.c_str(), buf, &len))
+        return false;
+    out.assign(buf, buf + len);
+    return true;
+}
+
+std::string NumericOid(const oid* name, size_t len) {
+    std::string s;
+    for (size_t i = 0; i < len; ++i) {
+        if (i)
+            s += '.';
+        s += std::to_string(name[i]);
+    }
+    return s;
+}
+
+bool IsException(const netsnmp_variable_list* v) {
+    return v->type == SNMP_NOSUCHOBJECT || v->type == SNMP_NOSUCHINSTANCE ||
+           v->type == SNMP_ENDOFMIBVIEW;
+}
+
+bool InRoot(const std::vector<unsigned long>& root, const netsnmp_variable_list* v) {
+    return netsnmp_oid_is_subtree(reinterpret_cast<const oid*>(root.data()), root.size(),
+                                  v->name, v->name_length) == 0;
+}
+
+// True when v comes after last in the agent's order (a walk must move forward).
+bool After(const std::vector<unsigned long>& last, const netsnmp_variable_list* v) {
+    return snmp_oid_compare(v->name, v->name_length, reinterpret_cast<const oid*>(last.data()),
+                            last.size()) > 0;
+}
+
+// The type letter of a SET item without one, from the object's MIB node.
+char TypeLetterFromMib(const std::vector<unsigned long>& name) {
+    tree* tp = get_tree(reinterpret_cast<const oid*>(name.data()), name.size(), get_tree_head());
+    if (!tp || tp->type == TYPE_OTHER)
+        return ' '; // the library rejects it: an object the MIB does not know
+    switch (tp->type) {
+    case TYPE_OBJID:
+        return 'o';
+    case TYPE_OCTETSTR:
+        return 's';
+    case TYPE_INTEGER:
+    case TYPE_INTEGER32:
+        return 'i';
+    case TYPE_NETADDR:
+        return 'x';
+    case TYPE_IPADDR:
+        return 'a';
+    case TYPE_COUNTER:
+    case TYPE_GAUGE:
+    case TYPE_UINTEGER:
+    case TYPE_UNSIGNED32:
+        return 'u';
+    case TYPE_TIMETICKS:
+        return 't';
+    default:
+        return 's';
+    }
+}
+
+} // namespace
+
+CSnmpApi::CSnmpApi() = default;
+
+CSnmpApi::~CSnmpApi() {
+    DisarmDeadline();
+    CloseSession();
+}
+
+bool CSnmpApi::Get(int nMode, const std::string& strHost, const std::string& strComOrUser,
+                   const std::string& strPassword, const std::string& strObjects, int nTimeout,
+                   int nRetry) {
+    return Prepare(kRequestGet, nMode, strHost, strComOrUser, strPassword, strObjects, false,
+                   nTimeout, nRetry);
+}
+
+bool CSnmpApi::GetNext(int nMode, const std::string& strHost, const std::string& strComOrUser,
+                       const std::string& strPassword, const std::string& strObjects,
+                       int nTimeout, int nRetry) {
+    return Prepare(kRequestGetNext, nMode, strHost, strComOrUser, strPassword, strObjects, false,
+                   nTimeout, nRetry);
+}
+
+bool CSnmpApi::Walk(int nMode, const std::string& strHost, const std::string& strComOrUser,
+                    const std::string& strPassword, const std::string& strObjects, bool bBulk,
+                    int nTimeout, int nRetry) {
+    return Prepare(kRequestWalk, nMode, strHost, strComOrUser, strPassword, strObjects, bBulk,
+                   nTimeout, nRetry);
+}
+
+bool CSnmpApi::Set(int nMode, const std::string& strHost, const std::string& strComOrUser,
+                   const std::string& strPassword, const std::string& strItems, int nTimeout,
+                   int nRetry) {
+    return Prepare(kRequestSet, nMode, strHost, strComOrUser, strPassword, strItems, false,
+                   nTimeout, nRetry);
+}
+
+void CSnmpApi::Reset() {
+    DisarmDeadline();
+    CloseSession();
+    m_nState = kStateIdle;
+    m_nError = kErrorNone;
+    m_dwResponseTime = 0;
+    m_strHost.clear();
+    m_resultLines.clear();
+    m_resultValues.clear();
+    m_objects.clear();
+}
+
+std::string CSnmpApi::GetResultText() const {
+    std::string s;
+    for (const auto& line : m_resultLines) {
+        s += line;
+        s += '\n';
+    }
+    return s;
+}
+
+int CSnmpApi::GetSocket() const {
+    if (!m_pSession)
+        return -1;
+    void* slp = snmp_sess_pointer(m_pSession);
+    if (!slp)
+        return -1;
+    netsnmp_transport* t = snmp_sess_transport(slp);
+    return t ? t->sock : -1;
+}
+
+bool CSnmpApi::Prepare(int nRequest, int nMode, const std::string& strHost,
+                       const std::string& strComOrUser, const std::string& strPassword,
+                       const std::string& strObjects, bool bBulk, int nTimeout, int nRetry) {
+    if (strHost.empty() || strObjects.empty())
+        return false;
+    m_strHost = strHost.substr(0, kMaxHost);
+    m_nTimeoutMs = std::max(0, nTimeout) * 1000;
+    m_nRetry = std::max(0, nRetry);
+    m_strComOrUser = strComOrUser;
+    m_strPassword = strPassword;
+    m_nMode = nMode;
+    m_nRequest = nRequest;
+    m_bBulk = nRequest == kRequestWalk && bBulk && nMode >= 2;
+    m_objects = SplitObjects(strObjects, nRequest == kRequestSet ? "\t\r\n" : kBlanks);
+    if (nRequest == kRequestWalk) {
+        if (m_objects.empty())
+            return false;
+        if (m_bBulk)
+            m_objects.resize(1);
+        if (!ParseOid(m_objects.front(), m_walkRoot))
+            m_walkRoot.clear(); // the send below ends it with error 6
+    }
+    return SendRequest();
+}
+
+void CSnmpApi::CloseSession() {
+    if (!m_pSession)
+        return;
+    // The library reports still pending requests to their callback while it closes.
+    m_bClosing = true;
+    snmp_close(m_pSession);
+    m_bClosing = false;
+    m_pSession = nullptr;
+    UpdateSnmpPump();
+}
+
+void CSnmpApi::Finish(int nError) {
+    DisarmDeadline();
+    m_nError = nError;
+    m_nState = kStateFinished;
+    m_dwResponseTime = static_cast<uint32_t>(SnmpNowMs() - m_tSentMs);
+}
+
+void CSnmpApi::ArmDeadline() {
+    DisarmDeadline();
+    // Beyond the library's own time-out and retries: only a request the library dropped
+    // without telling us (a REPORT it swallowed) ends here.
+    uint64_t ms = static_cast<uint64_t>(m_nTimeoutMs) * static_cast<uint64_t>(m_nRetry + 1);
+    m_nDeadlineId = AddSnmpDeadline(SnmpNowMs() + ms + 1000, [this] {
+        m_nDeadlineId = 0;
+        if (m_nState == kStateSent)
+            Finish(kErrorNoAnswer);
+    });
+}
+
+void CSnmpApi::DisarmDeadline() {
+    if (m_nDeadlineId)
+        RemoveSnmpDeadline(m_nDeadlineId);
+    m_nDeadlineId = 0;
+}
+
+int CSnmpApi::OpenSession() {
+    if (m_strComOrUser.size() > kMaxSecret || m_strPassword.size() > kMaxSecret)
+        return kErrorLocal;
+    netsnmp_session sess;
+    snmp_sess_init(&sess);
+    sess.callback = &CSnmpApi::Callback;
+    sess.callback_magic = this;
+    sess.retries = m_nRetry;
+    sess.timeout = static_cast<long>(m_nTimeoutMs) * 1000;
+    std::string peer = m_strHost;
+    sess.peername = peer.data();
+
+    u_char authKey[USM_AUTH_KU_LEN];
+    u_char privKey[USM_PRIV_KU_LEN];
+    switch (m_nMode) {
+    case 1:
+    case 2:
+        sess.version = m_nMode == 1 ? SNMP_VERSION_1 : SNMP_VERSION_2c;
+        sess.community = reinterpret_cast<u_char*>(m_strComOrUser.data());
+        sess.community_len = m_strComOrUser.size();
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+        bool sha = m_nMode >= 5;
+        bool priv = m_nMode == 4 || m_nMode == 6;
+        sess.version = SNMP_VERSION_3;
+        sess.securityName = m_strComOrUser.data();
+        sess.securityNameLen = m_strComOrUser.size();
+        sess.securityLevel = priv ? SNMP_SEC_LEVEL_AUTHPRIV : SNMP_SEC_LEVEL_AUTHNOPRIV;
+        sess.securityAuthProto = sha ? usmHMACSHA1AuthProtocol : usmHMACMD5AuthProtocol;
+        sess.securityAuthProtoLen = USM_AUTH_PROTO_MD5_LEN;
+        sess.securityAuthKeyLen = USM_AUTH_KU_LEN;
+        if (generate_Ku(sess.securityAuthProto, static_cast<u_int>(sess.securityAuthProtoLen),
+                        reinterpret_cast<const u_char*>(m_strPassword.data()),
+                        m_strPassword.size(), authKey,
+                        &sess.securityAuthKeyLen) != SNMPERR_SUCCESS)
+            return kErrorLocal;
+        std::memcpy(sess.securityAuthKey, authKey, sess.securityAuthKeyLen);
+        if (priv) {
+            sess.securityPrivProto = m_nMode == 4 ? usmDESPrivProtocol : usmAESPrivProtocol;
+            sess.securityPrivProtoLen = USM_PRIV_PROTO_DES_LEN;
+            sess.securityPrivKeyLen = USM_PRIV_KU_LEN;
+            if (generate_Ku(sess.securityAuthProto,
+                            static_cast<u_int>(sess.securityAuthProtoLen),
+                            reinterpret_cast<const u_char*>(m_strPassword.data()),
+                            m_strPassword.size(), privKey,
+                            &sess.securityPrivKeyLen) != SNMPERR_SUCCESS)
+                return kErrorLocal;
+            std::memcpy(sess.securityPrivKey, privKey, sess.securityPrivKeyLen);
+        }
+        break;
+    }
+    default:
+        return kErrorLocal;
+    }
+
+    m_pSession = snmp_open(&sess);
+    if (!m_pSession)
+        return kErrorLocal;
+    UpdateSnmpPump();
+    if (sess.version != SNMP_VERSION_3)
+        return 0;
+
+    // Discover the engine now, with the probe's own short time-out, so a silent agent holds
+    // the caller for about 0.2 s and not for the request's whole time-out; the request itself
+    // is then sent without a probe.
+    netsnmp_session* s = m_pSession;
+    s->timeout = kProbeTimeoutUs;
+    s->retries = kProbeRetries;
+    s->flags &= ~SNMP_FLAGS_DONT_PROBE;
+    auto* slp = static_cast<struct session_list*>(snmp_sess_pointer(s));
+    bool found = slp && s->securityEngineIDLen == 0 ? snmpv3_engineID_probe(slp, s) != 0
+                                                    : s->securityEngineIDLen > 0;
+    if (!found || s->securityEngineIDLen == 0) {
+        CloseSession();
+        return kErrorNoAnswer;
+    }
+    s->timeout = static_cast<long>(m_nTimeoutMs) * 1000;
+    s->retries = m_nRetry;
+    s->flags |= SNMP_FLAGS_DONT_PROBE;
+
+    // The library keeps one localized key per engine and user for the whole process and does
+    // not replace it when a later session brings another password: make the cached user
+    // follow this request's keys, so a wrong password does not spoil the right one (and back).
+    struct usmUser* user =
+        usm_get_user(s->securityEngineID, s->securityEngineIDLen, s->securityName);
+    if (user) {
+        u_char kul[USM_AUTH_KU_LEN];
+        size_t kulLen = sizeof(kul);
+        bool same = user->authProtocolLen == s->securityAuthProtoLen &&
+                    snmp_oid_compare(user->authProtocol, user->authProtocolLen,
+                                     s->securityAuthProto, s->securityAuthProtoLen) == 0 &&
+                    generate_kul(s->securityAuthProto,
+                                 static_cast<u_int>(s->securityAuthProtoLen),
+                                 s->securityEngineID, s->securityEngineIDLen, s->securityAuthKey,
+                                 s->securityAuthKeyLen, kul, &kulLen) == SNMPERR_SUCCESS &&
+                    user->authKeyLen == kulLen && std::memcmp(user->authKey, kul, kulLen) == 0;
+        if (same && s->securityLevel == SNMP_SEC_LEVEL_AUTHPRIV) {
+            kulLen = sizeof(kul);
+            same = user->privProtocol && user->privKey &&
+                   snmp_oid_compare(user->privProtocol, user->privProtocolLen,
+                                    s->securityPrivProto, s->securityPrivProtoLen) == 0 &&
+                   generate_kul(s->securityAuthProto,
+                                static_cast<u_int>(s->securityAuthProtoLen),
+                                s->securityEngineID, s->securityEngineIDLen,
+                                s->securityPrivKey, s->securityPrivKeyLen, kul,
+                                &kulLen) == SNMPERR_SUCCESS &&
+                   std::memcmp(user->privKey, kul, std::min(kulLen, user->privKeyLen)) == 0;
+        }
+        if (!same) {
+            usm_remove_user(user);
+            usm_free_user(user);
+            s->flags &= ~SNMP_FLAGS_USER_CREATED;
+            if (create_user_from_session(s) != SNMPERR_SUCCESS) {
+                CloseSession();
+                return kErrorLocal;
+            }
+        }
+    }
+    return 0;
+}
+
+bool CSnmpApi::SendRequest() {
+    if (m_objects.empty()) {
+        m_tSentMs = SnmpNowMs();
+        Finish(kErrorLocal);
+        return false;
+    }
+    m_nState = kStateSent;
+    m_nError = kErrorNone;
+    m_resultLines.clear();
+    m_resultValues.clear();
+    m_strSecurityEngineID.clear();
+    m_strContextEngineID.clear();
+    m_nEngineBoots = m_nEngineTime = 0;
+    DisarmDeadline();
+    CloseSession();
+    m_tSentMs = SnmpNowMs();
+    m_dwResponseTime = static_cast<uint32_t>(m_tSentMs);
+
+    int rc = OpenSession();
+    if (rc == kErrorNoAnswer) {
+        Finish(kErrorNoAnswer);
+        return true;
+    }
+    if (rc != 0) {
+        Finish(kErrorLocal);
+        return false;
+    }
+
+    netsnmp_pdu* pdu = nullptr;
+    if (m_nRequest == kRequestSet) {
+        pdu = snmp_pdu_create(SNMP_MSG_SET);
+        int items = 0;
+        for (const auto& item : m_objects) {
+            size_t eq = item.find('=');
+            if (eq == std::string::npos)
+                continue;
+            std::string name = item.substr(0, eq);
+            std::string value = item.substr(eq + 1);
+            if (value.size() > kMaxSetValue)
+                continue;
+            char type = 0;
+            size_t colon = name.find(':');
+            // "SNMPv2-MIB::sysContact.0" is a module prefix, not a type letter
+            if (colon != std::string::npos && name.compare(colon, 2, "::") != 0) {
+                type = colon + 1 < name.size() ? name[colon + 1] : ' ';
+                name.resize(colon);
+            }
+            std::vector<unsigned long> o;
+            if (!ParseOid(name, o))
+                continue;
+            if (!type)
+                type = TypeLetterFromMib(o);
+            // Texts go to the agent as CP932.
+            if (type == 's')
+                value = charset::Utf8ToCp932(value);
+            if (snmp_add_var(pdu, reinterpret_cast<const oid*>(o.data()), o.size(), type,
+                             value.c_str()) == 0)
+                ++items;
+        }
+        if (items == 0) {
+            snmp_free_pdu(pdu);
+            CloseSession();
+            Finish(kErrorLocal);
+            return false;
+        }
+    } else {
+        if (m_bBulk) {
+            pdu = snmp_pdu_create(SNMP_MSG_GETBULK);
+            pdu->non_repeaters = 0;
+            pdu->max_repetitions = kBulkRepetitions;
+        } else {
+            pdu = snmp_pdu_create(m_nRequest == kRequestGet ? SNMP_MSG_GET : SNMP_MSG_GETNEXT);
+        }
+        for (const auto& name : m_objects) {
+            std::vector<unsigned long> o;
+            if (!ParseOid(name, o) || (m_nRequest == kRequestWalk && m_walkRoot.empty())) {
+                snmp_free_pdu(pdu);
+                CloseSession();
+                Finish(kErrorLocal);
+                return false;
+            }
+            if (&name == &m_objects.front())
+                m_lastOid = o;
+            snmp_add_null_var(pdu, reinterpret_cast<const oid*>(o.data()), o.size());
+        }
+    }
+    m_objects.clear();
+
+    m_nReqId = pdu->reqid;
+    if (!snmp_async_send(m_pSession, pdu, &CSnmpApi::Callback, this)) {
+        // A request that was accepted always finishes: no answer can come for this one.
+        snmp_free_pdu(pdu);
+        CloseSession();
+        Finish(kErrorNoAnswer);
+        return false;
+    }
+    ArmDeadline();
+    UpdateSnmpPump();
+    return true;
+}
+
+int CSnmpApi::Callback(int nOperation, snmp_session* pSession, int nReqId, snmp_pdu* pPdu,
+                       void* pMagic) {
+    auto* self = static_cast<CSnmpApi*>(pMagic);
+    if (self && !self->m_bClosing)
+        self->OnResponse(nOperation, pSession, nReqId, pPdu);
+    return 1;
+}
+
+void CSnmpApi::OnResponse(int nOperation, snmp_session* pSession, int nReqId, snmp_pdu* pPdu) {
+    // A REPORT to an encrypted request carries request id 0 (the agent could not read it);
+    // the library matched it to our request by its message id.
+    bool report = pPdu && pPdu->command == SNMP_MSG_REPORT;
+    if (m_nState != kStateSent || (nReqId != m_nReqId && !report))
+        return;
+    switch (nOperation) {
+    case NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE:
+        if (pPdu && pPdu->command == SNMP_MSG_REPORT) {
+            // Not-in-time-window: the library sends again with the corrected time. Any other
+            // report (wrong digest, unknown user or engine, decryption error) is final.
+            if (snmpv3_get_report_type(pPdu) != SNMPERR_NOT_IN_TIME_WINDOW)
+                Finish(kErrorNoAnswer);
+            return;
+        }
+        if (pPdu)
+            OnReply(pSession, pPdu);
+        return;
+    case NETSNMP_CALLBACK_OP_TIMED_OUT:
+    case NETSNMP_CALLBACK_OP_SEND_FAILED:
+        Finish(kErrorNoAnswer);
+        return;
+    default:
+        // Retransmissions, security errors before a report, connects: the request goes on.
+        return;
+    }
+}
+
+void CSnmpApi::OnReply(snmp_session* pSession, snmp_pdu* pPdu) {
+    if (pPdu->errstat != SNMP_ERR_NOERROR) {
+        Finish(pPdu->errstat < 5 ? static_cast<int>(pPdu->errstat) : 5);
+        return;
+    }
+    if (m_nRequest != kRequestWalk) {
+        for (auto* v = pPdu->variables; v; v = v->next_variable)
+            AddResult(v);
+        TakeEngineData(pSession);
+        Finish(kErrorNone);
+        return;
+    }
+
+    netsnmp_pdu* next = nullptr;
+    if (m_bBulk) {
+        const netsnmp_variable_list* last = nullptr;
+        bool leaves = false;
+        for (auto* v = pPdu->variables; v; v = v->next_variable) {
+            // An agent that does not move forward would keep the walk going for ever.
+            if (IsException(v) || !InRoot(m_walkRoot, v) || !After(m_lastOid, v)) {
+                leaves = true;
+                break;
+            }
+            AddResult(v);
+            m_lastOid.assign(v->name, v->name + v->name_length);
+            last = v;
+        }
+        if (last && !leaves) {
+            next = snmp_pdu_create(SNMP_MSG_GETBULK);
+            next->non_repeaters = 0;
+            next->max_repetitions = kBulkRepetitions;
+            snmp_add_null_var(next, last->name, last->name_length);
+        }
+    } else {
+        auto* first = pPdu->variables;
+        if (first && !IsException(first) && InRoot(m_walkRoot, first) &&
+            After(m_lastOid, first)) {
+            next = snmp_pdu_create(SNMP_MSG_GETNEXT);
+            for (auto* v = first; v; v = v->next_variable) {
+                if (!IsException(v))
+                    AddResult(v);
+                snmp_add_null_var(next, v->name, v->name_length);
+            }
+            m_lastOid.assign(first->name, first->name + first->name_length);
+        }
+    }
+    if (next && SendNext(next))
+        return;
+    TakeEngineData(pSession);
+    Finish(m_resultLines.empty() ? 2 : kErrorNone);
+}
+
+bool CSnmpApi::SendNext(snmp_pdu* pPdu) {
+    m_nReqId = pPdu->reqid;
+    if (!m_pSession || !snmp_async_send(m_pSession, pPdu, &CSnmpApi::Callback, this)) {
+        snmp_free_pdu(pPdu);
+        return false;
+    }
+    ArmDeadline();
+    return true;
+}
+
+void CSnmpApi::AddResult(const variable_list* pVar) {
+    u_char* buf = nullptr;
+    size_t bufLen = 0, outLen = 0;
+    std::string printed;
+    if (sprint_realloc_variable(&buf, &bufLen, &outLen, 1, pVar->name, pVar->name_length,
+                                pVar) &&
+        buf)
+        printed.assign(reinterpret_cast<char*>(buf), outLen);
+    free(buf);
+    printed = FixOctetString(pVar, printed);
+    m_resultLines.push_back(FormatVarbind(printed, pVar->type == ASN_OBJECT_ID));
+
+    tagSnmpValue value;
+    value.strOid = NumericOid(pVar->name, pVar->name_length);
+    value.nType = pVar->type;
+    if ((pVar->type == ASN_OCTET_STR || pVar->type == ASN_IPADDRESS ||
+         pVar->type == ASN_OPAQUE || pVar->type == ASN_BIT_STR) &&
+        pVar->val.string)
+        value.strOctets.assign(reinterpret_cast<const char*>(pVar->val.string), pVar->val_len);
+    m_resultValues.push_back(std::move(value));
+}
+
+void CSnmpApi::TakeEngineData(snmp_session* pSession) {
+    if (!pSession || pSession->version != SNMP_VERSION_3)
+        return;
+    m_strSecurityEngineID =
+        EngineIdToText(pSession->securityEngineID, pSession->securityEngineIDLen, true);
+    m_strContextEngineID =
+        EngineIdToText(pSession->contextEngineID, pSession->contextEngineIDLen, true);
+    u_int boots = 0, time = 0;
+    if (get_enginetime(pSession->securityEngineID,
+                       static_cast<u_int>(pSession->securityEngineIDLen), &boots, &time,
+                       FALSE) == SNMPERR_SUCCESS) {
+        m_nEngineBoots = boots;
+        m_nEngineTime = time;
+    } else {
+        m_nEngineBoots = pSession->engineBoots;
+        m_nEngineTime = pSession->engineTime;
+    }
+}

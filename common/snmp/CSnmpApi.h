@@ -1,0 +1,124 @@
+#pragma once
+// One SNMP request channel: GET, GETNEXT, a subtree walk or SET, one at a time, sent
+// asynchronously and completed by the SNMP pump (SnmpLibrary.h). Callers start a request, poll
+// m_nState until it is kStateFinished, then read m_nError and the result text.
+//
+// Texts are UTF-8. Strings sent by SET go to the agent as CP932; octet strings received are
+// decoded to UTF-8 in the result text and also kept as raw bytes (GetResultValues).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct snmp_session;
+struct snmp_pdu;
+struct variable_list;
+
+// One variable of the last result, beside its text line: the numeric OID, the ASN.1 type and
+// the value's raw bytes (octet strings as received, e.g. MAC addresses; other types empty).
+struct tagSnmpValue {
+    std::string strOid; // dotted numeric, no leading dot
+    int nType = 0;      // ASN.1 type of the value (ASN_OCTET_STR 4, ASN_INTEGER 2, ...)
+    std::string strOctets;
+};
+
+class CSnmpApi {
+public:
+    // m_nState
+    static constexpr int kStateIdle = 0;
+    static constexpr int kStateSent = 1;
+    static constexpr int kStateListening = 2;
+    static constexpr int kStateFinished = 3;
+    // m_nRequest
+    static constexpr int kRequestGet = 0;
+    static constexpr int kRequestGetNext = 1;
+    static constexpr int kRequestSet = 2;
+    static constexpr int kRequestWalk = 3;
+    // m_nError besides the agent's error status 1 to 5 (2 also: a walk without any result)
+    static constexpr int kErrorNone = 0;
+    static constexpr int kErrorNoAnswer = -1;
+    static constexpr int kErrorLocal = 6;
+
+    CSnmpApi();
+    ~CSnmpApi();
+    CSnmpApi(const CSnmpApi&) = delete;
+    CSnmpApi& operator=(const CSnmpApi&) = delete;
+
+    // nMode 1 to 6 (v1, v2c, v3 MD5, MD5+DES, SHA, SHA+AES); strHost "addr" or "addr:port";
+    // strComOrUser the community (modes 1, 2) or the user (3 to 6); nTimeout in seconds.
+    // Objects are separated by blanks, tabs, CR or LF. The result is true when the request
+    // left (or ended at once with -1 on a silent SNMPv3 agent); a call that returned true
+    // always reaches kStateFinished. False: nothing sent (state unchanged for an empty host or
+    // text, else kStateFinished with error 6).
+    bool Get(int nMode, const std::string& strHost, const std::string& strComOrUser,
+             const std::string& strPassword, const std::string& strObjects, int nTimeout,
+             int nRetry);
+    bool GetNext(int nMode, const std::string& strHost, const std::string& strComOrUser,
+                 const std::string& strPassword, const std::string& strObjects, int nTimeout,
+                 int nRetry);
+    // Walk of the subtree of the first object; with bBulk (modes 2 and up) by GETBULK 0/4.
+    bool Walk(int nMode, const std::string& strHost, const std::string& strComOrUser,
+              const std::string& strPassword, const std::string& strObjects, bool bBulk,
+              int nTimeout, int nRetry);
+    // Items "name[:type]=value" separated by tabs, CR or LF; without a type letter the type
+    // comes from the MIB.
+    bool Set(int nMode, const std::string& strHost, const std::string& strComOrUser,
+             const std::string& strPassword, const std::string& strItems, int nTimeout,
+             int nRetry);
+
+    // Back to idle; a pending request is dropped without a callback.
+    void Reset();
+
+    // Every result line followed by "\n".
+    std::string GetResultText() const;
+    const std::vector<std::string>& GetResultLines() const { return m_resultLines; }
+    // One entry per result line, same order.
+    const std::vector<tagSnmpValue>& GetResultValues() const { return m_resultValues; }
+
+    // The socket of the open session, -1 when there is none.
+    int GetSocket() const;
+
+    int m_nRequest = kRequestGet;
+    uint32_t m_dwResponseTime = 0; // ms from sending to finishing (all walk steps)
+    int m_nState = kStateIdle;
+    int m_nError = kErrorNone;
+    int m_nMode = 0;
+    std::string m_strHost;
+    std::string m_strSecurityEngineID; // SNMPv3, after a request ended without error status
+    std::string m_strContextEngineID;
+    unsigned m_nEngineBoots = 0;
+    unsigned m_nEngineTime = 0;
+
+private:
+    bool Prepare(int nRequest, int nMode, const std::string& strHost,
+                 const std::string& strComOrUser, const std::string& strPassword,
+                 const std::string& strObjects, bool bBulk, int nTimeout, int nRetry);
+    bool SendRequest();
+    int OpenSession(); // 0 opened, -1 the SNMPv3 probe got no answer, 6 local failure
+    void CloseSession();
+    void Finish(int nError);
+    void OnResponse(int nOperation, snmp_session* pSession, int nReqId, snmp_pdu* pPdu);
+    void OnReply(snmp_session* pSession, snmp_pdu* pPdu);
+    bool SendNext(snmp_pdu* pPdu); // walk continuation on the same session
+    void AddResult(const variable_list* pVar);
+    void TakeEngineData(snmp_session* pSession);
+    void ArmDeadline();
+    void DisarmDeadline();
+    static int Callback(int nOperation, snmp_session* pSession, int nReqId, snmp_pdu* pPdu,
+                        void* pMagic);
+
+    snmp_session* m_pSession = nullptr; // in the library's session list
+    bool m_bClosing = false;            // callbacks during our own close are ignored
+    int m_nTimeoutMs = 0;
+    int m_nRetry = 0;
+    std::string m_strComOrUser;
+    std::string m_strPassword;
+    bool m_bBulk = false;
+    std::vector<unsigned long> m_walkRoot;
+    std::vector<unsigned long> m_lastOid; // walk: the object the last step asked after
+    std::vector<std::string> m_objects;
+    std::vector<std::string> m_resultLines;
+    std::vector<tagSnmpValue> m_resultValues;
+    int m_nReqId = 0;
+    uint64_t m_tSentMs = 0;
+    uint64_t m_nDeadlineId = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// Deadlines the pump watches beside the library's own time-outs: a request channel registers
+// one so that it ends even when the library drops its request without a callback.
+#include <cstdint>
+#include <functional>
+
+// Milliseconds of a monotonic clock.
+uint64_t SnmpNowMs();
+
+// fn runs from the pump once SnmpNowMs() reaches msDeadline. Returns an id (never 0).
+uint64_t AddSnmpDeadline(uint64_t msDeadline, std::function<void()> fn);
+void RemoveSnmpDeadline(uint64_t id);

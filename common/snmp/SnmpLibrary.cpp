@@ -1,0 +1,294 @@
+#include "common/snmp/SnmpLibrary.h"
+
+#include "common/snmp/SnmpDeadline.h"
+#include "platform/ProgramFolder.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+#include <net-snmp/library/large_fd_set.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sys/select.h>
+#include <sys/stat.h>
+
+namespace {
+
+bool g_bStarted = false;
+unsigned long g_nWakeups = 0;
+
+struct Deadline {
+    uint64_t id;
+    std::function<void()> fn;
+};
+std::multimap<uint64_t, Deadline> g_deadlines; // by time
+uint64_t g_nNextDeadlineId = 1;
+
+// Runs every deadline that has passed; their functions may add or remove deadlines.
+void RunDueDeadlines() {
+    uint64_t now = SnmpNowMs();
+    while (!g_deadlines.empty() && g_deadlines.begin()->first <= now) {
+        auto fn = std::move(g_deadlines.begin()->second.fn);
+        g_deadlines.erase(g_deadlines.begin());
+        if (fn)
+            fn();
+    }
+}
+
+// Watches the library's sockets and its next time-out from the Qt event loop.
+class CSnmpPump {
+public:
+    CSnmpPump() {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            ++g_nWakeups;
+            Step(-1);
+        });
+    }
+    ~CSnmpPump() {
+        for (auto& [fd, n] : m_notifiers)
+            n->setEnabled(false);
+    }
+
+    // Reads fd when it is >= 0, then handles due time-outs and re-arms.
+    void Step(int fd) {
+        if (m_bInStep) {
+            m_bAgain = true;
+            return;
+        }
+        m_bInStep = true;
+        if (fd >= 0) {
+            netsnmp_large_fd_set set;
+            netsnmp_large_fd_set_init(&set, fd + 1);
+            NETSNMP_LARGE_FD_SET(fd, &set);
+            snmp_read2(&set);
+            netsnmp_large_fd_set_cleanup(&set);
+        }
+        do {
+            m_bAgain = false;
+            Update();
+        } while (m_bAgain);
+        m_bInStep = false;
+    }
+
+    // Syncs the notifiers with the library's sockets and arms the timer for the earliest of
+    // the library's time-out and our deadlines. A time-out already due is handled here, so a
+    // socket that never goes quiet cannot hold it back.
+    void Update() {
+        for (int round = 0; round < 4; ++round) {
+            int numfds = 0, block = 1;
+            struct timeval tv = {0, 0};
+            netsnmp_large_fd_set set;
+            netsnmp_large_fd_set_init(&set, FD_SETSIZE);
+            snmp_select_info2(&numfds, &set, &tv, &block);
+            bool bDue = !block && tv.tv_sec == 0 && tv.tv_usec == 0;
+            if (bDue) {
+                netsnmp_large_fd_set_cleanup(&set);
+                snmp_timeout();
+                continue;
+            }
+            SyncNotifiers(numfds, set);
+            netsnmp_large_fd_set_cleanup(&set);
+            RunDueDeadlines();
+            int64_t ms = -1;
+            if (!block)
+                ms = tv.tv_sec * 1000 + (tv.tv_usec + 999) / 1000;
+            if (!g_deadlines.empty()) {
+                uint64_t now = SnmpNowMs(), at = g_deadlines.begin()->first;
+                int64_t d = at > now ? static_cast<int64_t>(at - now) : 0;
+                ms = ms < 0 ? d : std::min(ms, d);
+            }
+            if (ms < 0)
+                m_timer.stop();
+            else
+                m_timer.start(static_cast<int>(std::min<int64_t>(ms, 24 * 3600 * 1000)));
+            return;
+        }
+        m_timer.start(0); // still due after several rounds: come back from the event loop
+    }
+
+private:
+    void SyncNotifiers(int numfds, netsnmp_large_fd_set& set) {
+        for (auto it = m_notifiers.begin(); it != m_notifiers.end();) {
+            if (it->first >= numfds || !NETSNMP_LARGE_FD_ISSET(it->first, &set)) {
+                // May run inside the notifier's own signal: let the event loop delete it.
+                it->second->setEnabled(false);
+                it->second.release()->deleteLater();
+                it = m_notifiers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (int fd = 0; fd < numfds; ++fd) {
+            if (!NETSNMP_LARGE_FD_ISSET(fd, &set) || m_notifiers.count(fd))
+                continue;
+            auto n = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            QObject::connect(n.get(), &QSocketNotifier::activated, [this, fd] {
+                ++g_nWakeups;
+                Step(fd);
+            });
+            m_notifiers.emplace(fd, std::move(n));
+        }
+    }
+
+    std::map<int, std::unique_ptr<QSocketNotifier>> m_notifiers;
+    QTimer m_timer;
+    bool m_bInStep = false;
+    bool m_bAgain = false;
+};
+
+std::unique_ptr<CSnmpPump> g_pump;
+
+CSnmpPump* Pump() {
+    if (!g_pump && g_bStarted && QCoreApplication::instance())
+        g_pump = std::make_unique<CSnmpPump>();
+    return g_pump.get();
+}
+
+std::string NoSlash(std::string s) {
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+std::string g_strTmpFolder;
+std::string g_strAppType;
+
+// Net-SNMP's persistent files hold keys: owner-only.
+void ProtectPersistentFiles(const std::string& strAppType) {
+    if (g_strTmpFolder.empty())
+        return;
+    chmod(g_strTmpFolder.c_str(), 0700);
+    chmod((g_strTmpFolder + "/" + strAppType + ".conf").c_str(), 0600);
+}
+
+} // namespace
+
+uint64_t SnmpNowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t AddSnmpDeadline(uint64_t msDeadline, std::function<void()> fn) {
+    uint64_t id = g_nNextDeadlineId++;
+    g_deadlines.emplace(msDeadline, Deadline{id, std::move(fn)});
+    return id;
+}
+
+void RemoveSnmpDeadline(uint64_t id) {
+    for (auto it = g_deadlines.begin(); it != g_deadlines.end(); ++it) {
+        if (it->second.id == id) {
+            g_deadlines.erase(it);
+            return;
+        }
+    }
+}
+
+void InitSnmpLibrary(const std::string& strAppType, const std::string& strProgramFolder) {
+    if (g_bStarted)
+        return;
+    std::string base = strProgramFolder.empty() ? platform::GetProgramFolder() : strProgramFolder;
+    if (base.back() != '/')
+        base += '/';
+    std::string mibs = NoSlash(platform::ResolveInFolder(base, "Mibs"));
+    std::string config = NoSlash(platform::ResolveInFolder(base, "config"));
+    std::string tmp = NoSlash(platform::ResolveInFolder(base, "Tmp"));
+    g_strTmpFolder = tmp;
+    g_strAppType = strAppType;
+
+    // The library's choice between STRING and Hex-STRING and its number formats must not
+    // follow the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_CTYPE, "C");
+
+    setenv("MIBDIRS", mibs.c_str(), 1);
+    setenv("MIBS", "ALL", 1);
+    setenv("SNMPCONFPATH", (config + ":" + tmp).c_str(), 1);
+    setenv("SNMP_PERSISTENT_DIR", tmp.c_str(), 1);
+
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_SAVE_MIB_DESCRS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_REPLACE, 1);
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_OID_OUTPUT_FORMAT,
+                       NETSNMP_OID_OUTPUT_SUFFIX);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_BREAKDOWN_OIDS, 1);
+    // Alarms run from the pump, never from SIGALRM.
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_ALARM_DONT_USE_SIG, 1);
+
+    mode_t old = umask(077);
+    init_usm_conf(strAppType.c_str());
+    init_snmp(strAppType.c_str());
+    umask(old);
+    g_bStarted = true;
+    UpdateSnmpPump();
+}
+
+void ShutdownSnmpLibrary(const std::string& strAppType) {
+    if (!g_bStarted)
+        return;
+    g_pump.reset(); // no step may run against a library that is shut down
+    g_deadlines.clear();
+    mode_t old = umask(077);
+    snmp_shutdown(strAppType.c_str());
+    umask(old);
+    ProtectPersistentFiles(strAppType);
+    g_bStarted = false;
+}
+
+bool IsSnmpLibraryStarted() { return g_bStarted; }
+
+void SaveSnmpPersistentData() {
+    if (!g_bStarted)
+        return;
+    mode_t old = umask(077);
+    snmp_store(g_strAppType.c_str());
+    umask(old);
+    ProtectPersistentFiles(g_strAppType);
+}
+
+int ProcessSnmpEvents() {
+    if (!g_bStarted)
+        return 0;
+    int numfds = 0, block = 1;
+    struct timeval tv = {0, 0};
+    netsnmp_large_fd_set set;
+    netsnmp_large_fd_set_init(&set, FD_SETSIZE);
+    snmp_select_info2(&numfds, &set, &tv, &block);
+    struct timeval zero = {0, 0};
+    int n = netsnmp_large_fd_set_select(numfds, &set, nullptr, nullptr, &zero);
+    if (n > 0)
+        snmp_read2(&set);
+    netsnmp_large_fd_set_cleanup(&set);
+    if (n < 0)
+        return 0;
+    snmp_timeout();
+    RunDueDeadlines();
+    UpdateSnmpPump();
+    return 1;
+}
+
+int GetSnmpSocketCount() {
+    if (!g_bStarted)
+        return 0;
+    int numfds = 0, block = 1;
+    struct timeval tv = {0, 100};
+    netsnmp_large_fd_set set;
+    netsnmp_large_fd_set_init(&set, FD_SETSIZE);
+    int n = snmp_select_info2(&numfds, &set, &tv, &block);
+    netsnmp_large_fd_set_cleanup(&set);
+    return n;
+}
+
+void UpdateSnmpPump() {
+    if (CSnmpPump* p = Pump())
+        p->Step(-1);
+}
+
+unsigned long GetSnmpPumpWakeups() { return g_nWakeups; }

@@ -1,0 +1,30 @@
+#pragma once
+// What the document needs from the application around it: the trap listener, the receivers
+// that are not built into the model yet, questions to the user and the main window. A document
+// without a host runs headless: nothing is asked, nothing is shown.
+#include <cstdint>
+#include <string>
+
+struct tagRect;
+
+class CMapDocHost {
+public:
+    virtual ~CMapDocHost() = default;
+
+    // Closes the listener when open, then opens it on the port unless it is 0.
+    virtual bool RestartTrapListener(uint32_t /*nPort*/) { return true; }
+    virtual void CloseTrapListener() {}
+    virtual bool StartSyslog(uint32_t /*nPort*/) { return true; }
+    virtual void StopSyslog() {}
+    // nMode 0 server side, 1 client side.
+    virtual bool StartDhcpMonitor(int /*nMode*/) { return true; }
+    virtual void StopDhcpMonitor(int /*nMode*/) {}
+    // Sub-map mode: failures of the receivers are not shown.
+    virtual bool IsSubMapMode() const { return false; }
+    // An OK message box.
+    virtual void ShowMessage(const std::string& /*strText*/) {}
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const std::string& /*strText*/) { return true; }
+    // The main window's rectangle when it is visible and not minimised.
+    virtual bool GetMainWindowRect(tagRect& /*rc*/) const { return false; }
+};

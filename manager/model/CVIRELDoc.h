@@ -1,0 +1,295 @@
+#pragma once
+// The manager's one document: one network map at a time with its objects, lines, settings,
+// rules, business hours, event list and the working state of the monitoring engine. The same
+// object serves every map of a run, so what the reset leaves alone carries over.
+//
+// Texts are UTF-8 inside; the map file and the event-log file are CP932.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "manager/model/CEventLog.h"
+#include "manager/model/CNodeNetwork.h"
+#include "manager/model/CVIRELLine.h"
+
+class CDocView;
+class CEventSink;
+class CMapDocHost;
+
+struct tagRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool IsEmpty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    bool operator==(const tagRect&) const = default;
+};
+
+struct tagPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const tagPoint&) const = default;
+};
+
+class CVIRELDoc {
+public:
+    using ObjectMap = std::map<std::string, std::unique_ptr<CNodeNetwork>>;
+
+    CVIRELDoc();
+    virtual ~CVIRELDoc();
+    CVIRELDoc(const CVIRELDoc&) = delete;
+    CVIRELDoc& operator=(const CVIRELDoc&) = delete;
+
+    // ---- Framework entry points (new, open, save); true on success.
+    bool OnNewDocument();
+    bool OnOpenDocument(const std::string& strPath);
+    bool OnSaveDocument(const std::string& strPath);
+    // Before the program ends or the map is replaced without a new one.
+    void OnCloseDocument();
+
+    // The reset: leaves an empty map with the defaults.
+    void DeleteContents();
+    // The map file's bytes for the document, and the document from them. strPath is the
+    // file behind them (empty: none), whose logs and layout file belong to the map.
+    std::string WriteMapFile();
+    void ReadMapFile(const std::string& bytes, const std::string& strPath);
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool bModified = true);
+    const std::string& GetPathName() const { return m_strPathName; }
+    // The file name of the path ("map.vrm").
+    std::string GetTitle() const;
+    void SetPathName(const std::string& strPath);
+
+    // ---- Views, the event sink and the application.
+    void AddView(CDocView* pView);
+    void RemoveView(CDocView* pView);
+    void UpdateAllViews(int32_t nHint);
+    CDocView* GetMapListView() const;
+    void SelectInMapView(const std::string& strName, bool bFlag);
+    void SetEventSink(CEventSink* pSink) { m_pEventSink = pSink; }
+    CEventSink* GetEventView() const { return m_pEventSink; }
+    void SetHost(CMapDocHost* pHost) { m_pHost = pHost; }
+    CMapDocHost* GetHost() const { return m_pHost; }
+
+    // Seconds since 1970; tests replace the clock.
+    static int64_t Now();
+    static void SetClock(int64_t (*pfnNow)());
+
+    // ---- Map file pieces.
+    std::string WriteSettings();
+    std::string WriteObjects();
+    std::string WriteLines();
+    std::string WriteTail();
+    // Older rule lines stored the expression after a plain TAB.
+    static std::string UpgradeRuleLine(const std::string& strLine);
+
+    // ---- Objects: adding (none of these sets the modified flag).
+    bool AddObject(std::unique_ptr<CNodeNetwork> pObject);
+    bool AddNode(std::string strName, int32_t x, int32_t y, const std::string& strIcon,
+                 const std::string& strBlock);
+    bool AddBusRing(const std::string& strKind, std::string strName, const std::string& strAddress,
+                    const std::string& strBlock);
+    bool AddSymbol(const std::string& strKind, std::string strName, int32_t x, int32_t y,
+                   const std::string& strIcon, const std::string& strAddress);
+    bool AddLine(const std::string& strObject1, const std::string& strInterface1,
+                 const std::string& strObject2, const std::string& strInterface2, int32_t nWidth,
+                 int32_t nStyle);
+    void AddTap(int32_t nTapId);
+
+    // ---- Objects: changing.
+    void MoveObject(const std::string& strName, int32_t x, int32_t y);
+    void MoveTap(int32_t nTapId, int32_t x, int32_t y);
+    void SnapTapToGrid(int32_t nTapId, int32_t nGrid, bool bKeepRing);
+    void RenameObject(const std::string& strOld, const std::string& strNew);
+    bool ModifyBusRing(const std::string& strOld, const std::string& strNew, bool bRelayout,
+                       const std::string& strAddress);
+    bool ModifySymbol(const std::string& strOld, const std::string& strNew,
+                      const std::string& strIcon, const std::string& strAddress);
+
+    // ---- Objects: deleting.
+    void DeleteMapObject(const std::string& strName);
+    void DeleteTap(int32_t nTapId);
+    void DeleteLinesAt(const std::string& strObject, const std::string& strInterface);
+    void DeleteLinesOf(const std::string& strObject);
+    void DeleteAllObjects();
+    void DeleteAllLines();
+    void DeleteAllEvents();
+    bool ConfirmDelete();
+
+    // ---- Objects: looking up.
+    CNodeNetwork* FindObject(const std::string& strName) const;
+    bool ObjectExists(const std::string& strName) const;
+    std::string GetObjectKind(const std::string& strName) const;
+    std::string GetObjectIcon(const std::string& strName) const;
+    bool IsBusRing(const std::string& strName) const;
+    int32_t GetTapCount(const std::string& strName) const;
+    std::string GetTapOwner(int32_t nTapId) const;
+    std::string GetTapName(int32_t nTapId) const;
+    bool IsPositionUsed(const std::string& strName) const;
+    tagPoint GetEndPosition(const std::string& strObject, const std::string& strInterface) const;
+    int32_t GetObjectState(const std::string& strName) const;
+    int32_t GetEndState(const std::string& strObject, const std::string& strInterface) const;
+    // (red, green, blue) as 0x00BBGGRR; -1 for a code without a colour.
+    static int32_t GetStateColor(int32_t nCode);
+    const CEventLog* FindNeighbourEvent(int nDirection, bool bSameNode,
+                                        const CEventLog* pEvent) const;
+    // The first NODE (in object-map order) with the address, by the address index.
+    CNodeNetwork* FindNodeByIP(const std::string& strAddress) const;
+    std::string GetNodeNameByIP(const std::string& strAddress) const;
+    // Far ends of the lines at a node's interface ("ANY": the node as a whole).
+    std::string GetPeerText(const std::string& strNode, const std::string& strInterface) const;
+    // Finds a tap and its owner.
+    CInterface* FindTap(int32_t nTapId, CNodeNetwork** ppOwner = nullptr) const;
+
+    // Addresses or polling ids were changed in place (the lookups re-index).
+    void InvalidateIndexes() { m_bIndexDirty = true; }
+
+    // ---- Map-wide polling passes.
+    std::string MakeUniquePollingId(const std::string& strId) const;
+    void ApplyUnalarm(int32_t bFlag);
+    void PurgePollingSets();
+    void CheckEngineChange(CNodeNetwork& node, const CSnmpApi& request);
+
+    // ---- Polling value logs (the files are the pollings' own).
+    void SavePollingLogs();
+    void LoadPollingLogs(const std::string& strPath);
+
+    // ---- Event log.
+    void AddEventLog(int32_t nLevel, int32_t nType, const std::string& strNode,
+                     const std::string& strText);
+    void LoadEventLog(const std::string& strMapFileTitle);
+    void RewriteEventLog();
+    // "<program folder>/log/<title without extension>.log".
+    static std::string EventLogPath(const std::string& strMapFileTitle);
+    // The notification rules of level "LOG" for a new event.
+    void ApplyLogRules(const std::string& strNode, const std::string& strText, int32_t nLevel);
+
+    // ---- Window-layout file.
+    void LoadLayoutFile(const std::string& strMapPath);
+    static std::string LayoutPath(const std::string& strMapPath);
+
+    // ---- Node finder range.
+    void StartNodeFinder();
+
+    // Map content.
+    ObjectMap m_objectMap;
+    std::vector<std::unique_ptr<CVIRELLine>> m_lineList;
+    std::vector<std::string> m_defAlarmList;
+    std::vector<std::string> m_defTrapList;
+
+    // SNMP and polling defaults.
+    int32_t m_nDefPollInt = 60;
+    int32_t m_nDefTimeout = 1;
+    int32_t m_nDefRetry = 3;
+    int32_t m_nDefSnmpMode = 1;
+    std::string m_strDefComOrUser = "public";
+    std::string m_strDefPasswd;
+
+    // Logging, reports and notification.
+    int32_t m_nLogSize = 1000;
+    std::deque<std::unique_ptr<CEventLog>> m_eventList;
+    int32_t m_nDroppedEvents = 0;
+    std::string m_strLogSend;
+    std::set<std::string> m_plogSend;
+    std::set<std::string> m_plogSave;
+    std::string m_strLogSaveDir;
+    std::map<std::string, std::string> m_chartSettings;
+    std::string m_strMapsCExe;
+    uint32_t m_nWinELog = 0;
+    std::string m_strWinELogTemplate;
+    int32_t m_bUnalarm = 0;
+    int32_t m_bIgnTrapAf = 0;
+
+    // Mail.
+    std::string m_strSmtpServer;
+    std::string m_strMailFrom;
+    int32_t m_nMailAuth = 0;
+    std::string m_strMailUser;
+    std::string m_strMailPasswd;
+    std::deque<std::string> m_mailQueue;
+    std::string m_strMailInFlight;
+
+    // Alarm sound.
+    std::string m_strBeepLevel = "OFF";
+    std::string m_strBeepSound = "BEEP";
+    int32_t m_nBeepInterval = 5;
+    int64_t m_tLastBeep = 0;
+
+    // Receivers and their ports.
+    uint32_t m_nTrapPort = 0;
+    uint32_t m_nSyslogPort = 0;
+    uint32_t m_nSyslogLevel = 0;
+    uint32_t m_nSyslogNot = 0;
+    uint32_t m_nDhcpMon = 0;
+    uint32_t m_bDhcpQuiet = 0;
+    uint32_t m_bNoMacAdcLog = 0;
+
+    // Business hours: rows 0..6 Sunday..Saturday, 7..9 special patterns; 48 half hours.
+    std::array<std::array<uint8_t, 48>, 10> m_businessHours{};
+    std::map<std::string, std::string> m_specialDays; // "%Y/%m/%d" -> "%d\t%s"
+
+    // Node finder and address lookups.
+    std::string m_strFinderFrom;
+    std::string m_strFinderTo;
+    uint32_t m_nFinderFirst = 0;
+    uint32_t m_nFinderLast = 0;
+    uint32_t m_nFinderNext = 0;
+    int32_t m_bUseAmap = 0;
+    int32_t m_nFinderAdded = 0;
+    std::deque<std::string> m_nameLookupQueue;
+    std::deque<std::string> m_addrLookupQueue;
+
+    // Engine state.
+    std::string m_strAvailability;
+    int64_t m_tLastAvailability = 0;
+    int32_t m_nExecCount = 0;
+    std::string m_strLastJobDate;
+
+    // Map appearance and window.
+    std::string m_strBackground; // full path of the background bitmap, empty for none
+    int32_t m_nBackgroundScale = 1;
+    std::string m_strBackColor = "255,255,255";
+    tagRect m_rcWindow;
+
+    // Window layout.
+    int32_t m_bLayoutLoaded = 0;
+    int32_t m_bNoEdit = 0;
+    int32_t m_bMenuOff = 0;
+    int32_t m_bToolbarOff = 0;
+    int32_t m_bStatusBarOff = 0;
+    int32_t m_bSplitLock = 0;
+    int32_t m_nEventWinSize = -1;
+    int32_t m_nTreeWinSize = -1;
+    tagRect m_rcWindowPos;
+
+private:
+    void ReadSettingLine(const std::string& strKeyword, const std::string& strLine,
+                         const std::vector<std::string>& words);
+    void OpenMapReceivers();
+    void ResetBusinessHours();
+    // Address and polling-id indexes: kept up to date by the adders and deleters; rebuilt
+    // after any other change (screens edit members in place and mark the map modified).
+    void IndexObject(const CNodeNetwork& object) const;
+    void UnindexObject(const CNodeNetwork& object) const;
+    void RebuildIndexes() const;
+    void EnsureIndexes() const;
+    void MakeNodePollingIdsUnique(CNodeNetwork& node);
+    std::string AppendEventLine(CEventLog& entry);
+
+    bool m_bModified = false;
+    std::string m_strPathName;
+    std::vector<CDocView*> m_views;
+    CEventSink* m_pEventSink = nullptr;
+    CMapDocHost* m_pHost = nullptr;
+
+    mutable bool m_bIndexDirty = false;
+    mutable std::unordered_map<std::string, std::set<std::string>> m_addrIndex;
+    mutable std::unordered_map<std::string, int32_t> m_pollingIdCount;
+};

@@ -1,0 +1,130 @@
+// Passes over every polling of the map, and the SNMPv3 engine data of the nodes.
+#include <arpa/inet.h>
+#include <unordered_set>
+
+#include "manager/model/CVIRELDoc.h"
+
+std::string CVIRELDoc::MakeUniquePollingId(const std::string& strId) const {
+    std::unordered_set<std::string> ids;
+    for (const auto& [name, p] : m_objectMap) {
+        if (p->IsNode()) {
+            for (const auto& pPolling : p->m_pollings) {
+                ids.insert(pPolling->m_strId);
+            }
+        }
+    }
+    if (!ids.count(strId)) {
+        return strId;
+    }
+    for (uint32_t n = 1;; ++n) {
+        std::string candidate = strId + "-" + std::to_string(n);
+        if (!ids.count(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+void CVIRELDoc::ApplyUnalarm(int32_t bFlag) {
+    for (const auto& [name, p] : m_objectMap) {
+        if (!p->IsNode()) {
+            continue;
+        }
+        for (const auto& pIf : p->m_interfaces) {
+            pIf->m_state.m_bNotifyFirst = bFlag;
+        }
+        for (const auto& pPolling : p->m_pollings) {
+            pPolling->m_state.m_bNotifyFirst = bFlag;
+        }
+    }
+}
+
+void CVIRELDoc::PurgePollingSets() {
+    std::unordered_set<std::string> ids;
+    for (const auto& [name, p] : m_objectMap) {
+        if (p->IsNode()) {
+            for (const auto& pPolling : p->m_pollings) {
+                ids.insert(pPolling->m_strId);
+            }
+        }
+    }
+    bool bRemoved = false;
+    for (auto* pSet : {&m_plogSend, &m_plogSave}) {
+        for (auto it = pSet->begin(); it != pSet->end();) {
+            if (!ids.count(*it)) {
+                it = pSet->erase(it);
+                bRemoved = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (bRemoved) {
+        m_bModified = true;
+    }
+}
+
+void CVIRELDoc::CheckEngineChange(CNodeNetwork& node, const CSnmpApi& request) {
+    if (request.m_nMode < 3 || request.m_nError != 0) {
+        return;
+    }
+    if (node.m_strEngineId != request.m_strSecurityEngineID) {
+        std::string text = "SNMPv3セキュリティエンジンＩＤが'" + node.m_strEngineId + "'から'" +
+                           request.m_strSecurityEngineID + "'に変化しました。";
+        node.m_strEngineId = request.m_strSecurityEngineID;
+        AddEventLog(0, 2, node.m_strName, text);
+    }
+    if (node.m_strContextEngineId != request.m_strContextEngineID) {
+        AddEventLog(0, 2, node.m_strName,
+                    "SNMPv3コンテキストエンジンＩＤが'" + node.m_strContextEngineId + "'から'" +
+                        request.m_strContextEngineID + "'に変化しました。");
+        node.m_strContextEngineId = request.m_strContextEngineID;
+    }
+    if (node.m_nEngineBoots != request.m_nEngineBoots) {
+        AddEventLog(0, 2, node.m_strName,
+                    "SNMPv3エンジンBootsが'" + std::to_string(node.m_nEngineBoots) + "'から'" +
+                        std::to_string(request.m_nEngineBoots) + "'に変化しました。");
+        node.m_nEngineBoots = request.m_nEngineBoots;
+    }
+    node.m_nEngineTime = static_cast<int32_t>(request.m_nEngineTime);
+}
+
+void CVIRELDoc::SavePollingLogs() {
+    if (m_strPathName.empty()) {
+        return;
+    }
+    std::string prefix = CPolling::MakeLogPrefix(m_strPathName);
+    for (const auto& [name, p] : m_objectMap) {
+        if (p->IsNode()) {
+            for (const auto& pPolling : p->m_pollings) {
+                pPolling->SavePollingLog(prefix);
+            }
+        }
+    }
+}
+
+void CVIRELDoc::LoadPollingLogs(const std::string& strPath) {
+    if (strPath.empty()) {
+        return;
+    }
+    std::string prefix = CPolling::MakeLogPrefix(strPath);
+    for (const auto& [name, p] : m_objectMap) {
+        if (p->IsNode()) {
+            for (const auto& pPolling : p->m_pollings) {
+                pPolling->m_strLogPrefix = prefix;
+            }
+        }
+    }
+}
+
+void CVIRELDoc::StartNodeFinder() {
+    in_addr from{}, to{};
+    if (!m_strFinderFrom.empty() && !m_strFinderTo.empty() &&
+        inet_pton(AF_INET, m_strFinderFrom.c_str(), &from) == 1 &&
+        inet_pton(AF_INET, m_strFinderTo.c_str(), &to) == 1) {
+        m_nFinderFirst = ntohl(from.s_addr);
+        m_nFinderLast = ntohl(to.s_addr);
+        m_nFinderNext = m_nFinderFirst - 1;
+    } else {
+        m_nFinderFirst = m_nFinderLast = m_nFinderNext = 0;
+    }
+}

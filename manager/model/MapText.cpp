@@ -1,0 +1,108 @@
+#include "manager/model/MapText.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "common/charset/Charset.h"
+
+namespace maptext {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+static bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::vector<std::string> Words(std::string_view text, size_t nMaxWord) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsSpace(text[i])) {
+            ++i;
+        }
+        size_t start = i;
+        while (i < text.size() && !IsSpace(text[i])) {
+            ++i;
+        }
+        if (i == start) {
+            break;
+        }
+        std::string_view word = text.substr(start, i - start);
+        if (charset::Cp932Length(word) > nMaxWord) {
+            break;
+        }
+        words.emplace_back(word);
+    }
+    return words;
+}
+
+std::string Trim(std::string_view text, std::string_view chars) {
+    size_t b = text.find_first_not_of(chars);
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    size_t e = text.find_last_not_of(chars);
+    return std::string(text.substr(b, e - b + 1));
+}
+
+std::string TrimLeft(std::string_view text, std::string_view chars) {
+    size_t b = text.find_first_not_of(chars);
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(b));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool ReadInt(const std::string& word, int32_t& n) {
+    const char* p = word.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long v = strtoll(p, &end, 10);
+    if (end == p) {
+        return false;
+    }
+    if (v > INT32_MAX || v < INT32_MIN) {
+        v = static_cast<int32_t>(static_cast<uint32_t>(v));
+    }
+    n = static_cast<int32_t>(v);
+    return true;
+}
+
+bool ReadUnsigned(const std::string& word, uint32_t& n) {
+    const char* p = word.c_str();
+    while (IsSpace(*p)) {
+        ++p;
+    }
+    if (*p == '-') {
+        return false;
+    }
+    char* end = nullptr;
+    unsigned long long v = strtoull(p, &end, 10);
+    if (end == p) {
+        return false;
+    }
+    if (v > UINT32_MAX) {
+        // Too big for the field: keep it out of every valid range.
+        v = UINT32_MAX;
+    }
+    n = static_cast<uint32_t>(v);
+    return true;
+}
+
+std::string Underscored(std::string text) {
+    for (char& c : text) {
+        if (c == ' ') {
+            c = '_';
+        }
+    }
+    return text;
+}
+
+} // namespace maptext

@@ -1,0 +1,32 @@
+#pragma once
+// Small text helpers of the map file and its blocks.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace maptext {
+
+// The longest word a map line may hold, in CP932 bytes.
+constexpr size_t kMaxWord = 2559;
+
+bool IsBlank(char c); // blank or TAB
+// Blank-free words (separated by blanks, TABs, CR, LF). Reading stops at a word longer than
+// nMaxWord CP932 bytes, as if the line ended there.
+std::vector<std::string> Words(std::string_view text, size_t nMaxWord = kMaxWord);
+// Removes the characters in chars at both ends (or only at the start).
+std::string Trim(std::string_view text, std::string_view chars = " \t");
+std::string TrimLeft(std::string_view text, std::string_view chars = " \t");
+bool StartsWith(std::string_view text, std::string_view prefix);
+// A decimal integer at the start of the word (as "%d" reads it); false when there is none.
+bool ReadInt(const std::string& word, int32_t& n);
+bool ReadUnsigned(const std::string& word, uint32_t& n);
+// Every blank replaced by '_'.
+std::string Underscored(std::string text);
+// "%d" for 32-bit values.
+inline std::string Num(int64_t n) {
+    return std::to_string(n);
+}
+
+} // namespace maptext

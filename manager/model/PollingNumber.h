@@ -1,0 +1,21 @@
+#pragma once
+// Number texts of polling definitions and expressions, independent of the user's locale.
+#include <string>
+#include <string_view>
+
+namespace polling {
+
+// A decimal floating-point number at the start of text: leading blanks skipped, reading stops
+// at the first character that does not belong to the number; 0 when there is none.
+double ReadLeadingNumber(std::string_view text);
+
+// The value as "%f" writes it: six decimals, no exponent.
+std::string FormatNumber(double value);
+
+// text without leading and trailing blanks, tabs, CR and LF.
+std::string Trim(std::string_view text);
+
+// Every occurrence of from in text replaced by to (the replacement is not searched again).
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+} // namespace polling

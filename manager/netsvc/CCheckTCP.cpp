@@ -1,0 +1,135 @@
+#include "manager/netsvc/CCheckTCP.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+unsigned TickCount() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return unsigned(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+
+} // namespace
+
+CCheckTCP::CCheckTCP() = default;
+
+CCheckTCP::~CCheckTCP() {
+    CloseSocket();
+}
+
+void CCheckTCP::CloseSocket() {
+    m_notifier.reset();
+    if (m_timer)
+        m_timer->stop();
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool CCheckTCP::Start(const std::string& text) {
+    if (m_bBusy)
+        return false;
+    char host[256] = {};
+    char kind[256] = {};
+    int port = 0;
+    if (std::sscanf(text.c_str(), "%255s %255s %d", host, kind, &port) != 3) {
+        m_bBusy = false;
+        m_strHost.clear();
+        m_nPort = 0;
+        m_nResult = -1;
+        return false;
+    }
+    CloseSocket();
+    m_bBusy = true;
+    m_nResult = -1;
+    m_strHost = host;
+    m_nPort = port;
+    m_dwStartTick = TickCount();
+
+    // Made here rather than at construction: owners may be built before the application.
+    if (!m_timer) {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+    }
+
+    // A connect that cannot even start is still a result: it is handed over through the
+    // event loop like one that fails later, so the owner collects it the same way.
+    auto failLater = [this](int error) {
+        QObject::disconnect(m_timer.get(), nullptr, nullptr, nullptr);
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this, error] { OnConnect(error); });
+        m_timer->start(0);
+        return true;
+    };
+
+    char service[16];
+    std::snprintf(service, sizeof service, "%d", port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    int rc = getaddrinfo(host, service, &hints, &found);
+    if (rc == EAI_NONAME) {
+        // Not an address: a name, resolved by the system resolver.
+        hints.ai_flags = AI_NUMERICSERV;
+        rc = getaddrinfo(host, service, &hints, &found);
+    }
+    if (rc != 0 || !found || port <= 0 || port > 65535) {
+        if (found)
+            freeaddrinfo(found);
+        return failLater(port <= 0 || port > 65535 ? EINVAL : EHOSTUNREACH);
+    }
+
+    m_fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_fd < 0) {
+        int err = errno;
+        freeaddrinfo(found);
+        return failLater(err);
+    }
+    rc = ::connect(m_fd, found->ai_addr, found->ai_addrlen);
+    int err = rc == 0 ? 0 : errno;
+    freeaddrinfo(found);
+    if (rc != 0 && err != EINPROGRESS) {
+        CloseSocket();
+        return failLater(err);
+    }
+
+    // Writable means the connect ended, either way; SO_ERROR tells which.
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Write);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnWritable(); });
+    QObject::disconnect(m_timer.get(), nullptr, nullptr, nullptr);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] { OnConnect(ETIMEDOUT); });
+    m_timer->start(int(m_dwConnectTimeout));
+    return true;
+}
+
+void CCheckTCP::OnWritable() {
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+        err = errno;
+    OnConnect(err);
+}
+
+void CCheckTCP::OnConnect(int error) {
+    m_nResult = error;
+    m_dwTime = TickCount() - m_dwStartTick;
+    CloseSocket();
+    m_bBusy = false;
+}
+
+void CCheckTCP::OnClose(int error) {
+    CloseSocket();
+    m_bBusy = false;
+}

@@ -1,0 +1,150 @@
+#include "mibtable/MainFrame.h"
+
+#include "mibtable/ZANKOApp.h"
+#include "mibtable/ZANKOView.h"
+#include "mibtable/res/ZankoResource.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+
+using namespace zankores;
+
+static void InitZankoResources() {
+    Q_INIT_RESOURCE(zanko);
+}
+
+CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
+    InitZankoResources();
+    setWindowIcon(QIcon(":/zanko/ZANKO.xpm"));
+    setAcceptDrops(true);
+    m_pView = new CZANKOView(app.m_doc, this);
+    setCentralWidget(m_pView);
+
+    QAction* fileOutput = AddCommand(ID_FILE_OUTPUT, kItemFileOutput);
+    fileOutput->setCheckable(true);
+    QAction* exitApp = AddCommand(ID_APP_EXIT, kItemExit);
+    QAction* copy = AddCommand(ID_EDIT_COPY, kItemCopy);
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    QAction* mibHelp = AddCommand(ID_MIB_HELP, kItemMibHelp);
+    QAction* periodic = AddCommand(ID_PERIODIC, kItemPeriodic);
+    periodic->setCheckable(true);
+    QAction* refresh = AddCommand(ID_REFRESH, kItemRefresh);
+    QAction* setup = AddCommand(ID_SETUP, kItemSetup);
+    QAction* about = AddCommand(ID_APP_ABOUT, kItemAbout);
+    // Reached by their accelerators only; there is no save command: the viewer never writes
+    // its setting file.
+    QAction* fileNew = AddCommand(ID_FILE_NEW, "New");
+    fileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction* fileOpen = AddCommand(ID_FILE_OPEN, "Open");
+    fileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addAction(fileNew);
+    addAction(fileOpen);
+
+    QToolBar* toolBar = addToolBar("ZANKO");
+    toolBar->setObjectName("toolbar128");
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* a : {copy, fileOutput, refresh, periodic, setup, about})
+        toolBar->addAction(a);
+
+    QAction* viewToolBar = toolBar->toggleViewAction();
+    viewToolBar->setText(kItemToolBar);
+    m_actions[ID_VIEW_TOOLBAR] = viewToolBar;
+    QAction* viewStatusBar = AddCommand(ID_VIEW_STATUS_BAR, kItemStatusBar);
+    viewStatusBar->setCheckable(true);
+    viewStatusBar->setChecked(true);
+
+    QMenu* menuFile = menuBar()->addMenu(kMenuFile);
+    menuFile->addAction(fileOutput);
+    menuFile->addSeparator();
+    menuFile->addAction(exitApp);
+    QMenu* menuEdit = menuBar()->addMenu(kMenuEdit);
+    menuEdit->addAction(copy);
+    QMenu* menuView = menuBar()->addMenu(kMenuView);
+    menuView->addAction(mibHelp);
+    menuView->addSeparator();
+    menuView->addAction(viewToolBar);
+    menuView->addAction(viewStatusBar);
+    QMenu* menuSetup = menuBar()->addMenu(kMenuSetup);
+    menuSetup->addAction(periodic);
+    menuSetup->addAction(refresh);
+    menuSetup->addSeparator();
+    menuSetup->addAction(setup);
+    QMenu* menuHelp = menuBar()->addMenu(kMenuHelp);
+    menuHelp->addAction(about);
+    for (QMenu* m : {menuFile, menuEdit, menuView, menuSetup, menuHelp})
+        connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+
+    m_pStatusPane = new QLabel;
+    m_pStatusPane->setMinimumWidth(
+        m_pStatusPane->fontMetrics().horizontalAdvance(QString::fromUtf8(kStrStatusPaneWidth)) + 8);
+    statusBar()->addPermanentWidget(m_pStatusPane);
+
+    CZANKOView* v = m_pView;
+    connect(fileOutput, &QAction::triggered, v, &CZANKOView::OnFileOutput);
+    connect(exitApp, &QAction::triggered, this, &QWidget::close);
+    connect(copy, &QAction::triggered, v, &CZANKOView::OnEditCopy);
+    connect(mibHelp, &QAction::triggered, v, &CZANKOView::OnMibHelp);
+    connect(periodic, &QAction::triggered, v, &CZANKOView::OnPeriodic);
+    connect(refresh, &QAction::triggered, v, &CZANKOView::OnRefresh);
+    connect(setup, &QAction::triggered, this, [this] { m_app.OnSetup(); });
+    connect(about, &QAction::triggered, this, [this] { m_app.OnAppAbout(); });
+    connect(fileNew, &QAction::triggered, this, [this] { m_app.OnFileNew(); });
+    connect(fileOpen, &QAction::triggered, this, [this] { m_app.OnFileOpen(); });
+    connect(viewStatusBar, &QAction::toggled, statusBar(), &QWidget::setVisible);
+    for (auto& [id, a] : m_actions)
+        connect(a, &QAction::triggered, this, &CMainFrame::UpdateCommandUI);
+    connect(v, &CZANKOView::Stepped, this, &CMainFrame::UpdateCommandUI);
+    connect(v, &QTableWidget::currentCellChanged, this, &CMainFrame::UpdateCommandUI);
+    resize(720, 420);
+}
+
+QAction* CMainFrame::AddCommand(int nId, const char* text) {
+    auto* a = new QAction(QString::fromUtf8(text), this);
+    a->setData(nId);
+    m_actions[nId] = a;
+    return a;
+}
+
+QAction* CMainFrame::Action(int nId) const {
+    auto it = m_actions.find(nId);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::UpdateCommandUI() {
+    const CZANKODoc& doc = m_app.m_doc;
+    const bool bRequest = m_pView->CanRequest();
+    Action(ID_REFRESH)->setEnabled(bRequest);
+    Action(ID_PERIODIC)->setEnabled(bRequest);
+    Action(ID_PERIODIC)->setChecked(doc.m_settings.m_bPeriodic);
+    Action(ID_EDIT_COPY)->setEnabled(m_pView->CanCopy());
+    Action(ID_MIB_HELP)->setEnabled(m_pView->CanMibHelp());
+    QAction* out = Action(ID_FILE_OUTPUT);
+    if (doc.m_strDumpPath.empty()) {
+        out->setText(kItemFileOutputStart);
+        out->setChecked(false);
+    } else {
+        out->setText(
+            QString(kItemFileOutputStopFormat).arg(QString::fromStdString(doc.m_strDumpPath)));
+        out->setChecked(true);
+    }
+    m_pStatusPane->setText(QString::fromStdString(doc.m_strStatus));
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const auto urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        m_app.OpenDocumentFile(urls.first().toLocalFile().toStdString());
+        event->acceptProposedAction();
+    }
+}

@@ -1,0 +1,113 @@
+#include "mibtable/ZANKOApp.h"
+
+#include "common/snmp/SnmpLibrary.h"
+#include "common/viewer/MyCommandLineInfo.h"
+#include "mibtable/MainFrame.h"
+#include "mibtable/SetupDlg.h"
+#include "mibtable/ZANKOView.h"
+#include "mibtable/ZankoMessageBox.h"
+#include "mibtable/res/ZankoResource.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFileDialog>
+#include <QMetaObject>
+
+#include <cstdio>
+
+CZANKOApp::CZANKOApp() : m_doc(m_settings), m_profile("ZANKO"), m_recentFiles(m_profile, 4) {}
+
+CZANKOApp::~CZANKOApp() {
+    m_pMainWnd.reset();
+    if (m_bSnmpStarted)
+        ExitInstance();
+}
+
+bool CZANKOApp::InitInstance(const std::vector<std::string>& args, bool bStartSnmp) {
+    if (bStartSnmp) {
+        InitSnmpLibrary(kSnmpAppZanko, platform::GetProgramFolder());
+        m_bSnmpStarted = true;
+    }
+
+    viewer::CMyCommandLineInfo cmd(m_settings, viewer::CMyCommandLineInfo::kIndex |
+                                                   viewer::CMyCommandLineInfo::kLogCount |
+                                                   viewer::CMyCommandLineInfo::kLogFile);
+    cmd.ParseCommandLine(args);
+    for (const std::string& s : cmd.m_unknownSwitches)
+        std::fprintf(stderr, "ZANKO: %s\n",
+                     QString(zankores::kUnknownSwitchFormat)
+                         .arg(QString::fromStdString(s))
+                         .toUtf8()
+                         .constData());
+
+    m_pMainWnd = std::make_unique<CMainFrame>(*this);
+    m_doc.m_onCloseRequest = [this] {
+        // Closed from the event loop, as a posted close message would be.
+        QMetaObject::invokeMethod(m_pMainWnd.get(), "close", Qt::QueuedConnection);
+    };
+
+    if (cmd.m_bOpenFile) {
+        if (!OpenDocumentFile(cmd.m_strFileName))
+            return false;
+    } else {
+        OnFileNew();
+    }
+    m_pMainWnd->show();
+    return true;
+}
+
+int CZANKOApp::ExitInstance() {
+    if (m_bSnmpStarted) {
+        m_doc.m_snmp.Reset();
+        ShutdownSnmpLibrary(kSnmpAppZanko);
+        m_bSnmpStarted = false;
+    }
+    return m_doc.m_bDumpFailed ? 1 : 0;
+}
+
+void CZANKOApp::AfterDocumentChange() {
+    m_pMainWnd->setWindowTitle(QString::fromStdString(m_doc.GetTitle()) + " - ZANKO");
+    m_pMainWnd->m_pView->OnInitialUpdate();
+    m_pMainWnd->UpdateCommandUI();
+}
+
+bool CZANKOApp::OpenDocumentFile(const std::string& strPath) {
+    if (!m_doc.OnOpenDocument(strPath)) {
+        ZankoMessageBox(m_pMainWnd.get(),
+                        QString(zankores::kOpenFailedFormat).arg(QString::fromStdString(strPath)),
+                        MB_OK | MB_ICONSTOP);
+        m_recentFiles.Remove(strPath);
+        AfterDocumentChange();
+        return false;
+    }
+    m_recentFiles.Add(strPath);
+    AfterDocumentChange();
+    return true;
+}
+
+void CZANKOApp::OnFileNew() {
+    m_doc.OnNewDocument();
+    AfterDocumentChange();
+}
+
+void CZANKOApp::OnFileOpen() {
+    const QString path = QFileDialog::getOpenFileName(
+        m_pMainWnd.get(), QString(), QString::fromStdString(platform::ProgramPath("zanko")),
+        zankores::kFileFilter);
+    if (!path.isEmpty())
+        OpenDocumentFile(path.toStdString());
+}
+
+void CZANKOApp::OnSetup() {
+    CSetupDlg dlg(m_pMainWnd.get());
+    dlg.FillFrom(m_settings);
+    if (dlg.DoModal() != IDOK)
+        return;
+    dlg.StoreTo(m_settings);
+    m_pMainWnd->setWindowTitle(QString::fromStdString(m_doc.GetTitle()) + " - ZANKO");
+    m_pMainWnd->UpdateCommandUI();
+}
+
+void CZANKOApp::OnAppAbout() {
+    ZankoMessageBox(m_pMainWnd.get(), zankores::kAboutText, MB_OK | MB_ICONINFORMATION,
+                    zankores::kAboutCaption);
+}

@@ -1,0 +1,392 @@
+// The request channel against the real snmpd: every mode and request kind, the exact result
+// lines of each value type, the error codes, SNMPv3 passwords and silent agents.
+#include "tests/common/snmp/SnmpTestEnv.h"
+
+#include "common/charset/Charset.h"
+#include "common/snmp/SnmpResultText.h"
+#include "tests/support/FakeSnmpAgent.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <regex>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace testsupport;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Values of every type the result text has to show, under a private subtree.
+const std::vector<std::string> kAgentExtras = {
+    "override .1.3.6.1.4.1.99999.1.0 octet_str 0x00FC00000001",  // binary: stays hex
+    "override .1.3.6.1.4.1.99999.2.0 octet_str 0x8AC48E8B",      // Shift-JIS 監視
+    "override .1.3.6.1.4.1.99999.3.0 octet_str 0xE79BA3E8A696",  // UTF-8 監視
+    "override .1.3.6.1.4.1.99999.4.0 octet_str 0xB4C6BBEB",      // EUC-JP 監視
+    "override -rw .1.3.6.1.4.1.99999.5.0 octet_str \"writable\"", // SET target
+};
+
+class SnmpAgentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        snmptest::StartLibrary();
+        s_agent = new SnmpdFixture(kAgentExtras);
+    }
+    static void TearDownTestSuite() {
+        delete s_agent;
+        s_agent = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_agent->Ok()) << s_agent->Error(); }
+
+    // Runs one request to the end; returns the channel's error.
+    static int Run(CSnmpApi& api) {
+        EXPECT_TRUE(snmptest::WaitFinished(api)) << "request did not finish";
+        return api.m_nError;
+    }
+
+    static SnmpdFixture* s_agent;
+};
+SnmpdFixture* SnmpAgentTest::s_agent = nullptr;
+
+std::vector<std::string> Lines(const CSnmpApi& api) { return api.GetResultLines(); }
+
+} // namespace
+
+TEST_F(SnmpAgentTest, EveryModeGetsGetNextWalksAndSets) {
+    const std::string host = s_agent->Host();
+    for (int mode = 1; mode <= 6; ++mode) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        const std::string user = UserForMode(mode), writer = UserForMode(mode, true);
+
+        // GET: objects separated by blanks, tabs and line ends, answered in order.
+        CSnmpApi get;
+        ASSERT_TRUE(get.Get(mode, host, user, kV3Password,
+                            " sysName.0\tsysServices.0\r\nsysObjectID.0 ", 2, 1));
+        ASSERT_EQ(Run(get), 0);
+        EXPECT_EQ(get.GetResultText(), std::string("sysName.0=STRING: \"") + kSysName +
+                                           "\"\nsysServices.0=INTEGER: 72\n"
+                                           "sysObjectID.0=linux\n");
+        EXPECT_EQ(get.m_nRequest, CSnmpApi::kRequestGet);
+        if (mode >= 3) {
+            EXPECT_EQ(get.m_strSecurityEngineID.rfind("0x80001F88", 0), 0u)
+                << get.m_strSecurityEngineID;
+            EXPECT_EQ(get.m_strContextEngineID, get.m_strSecurityEngineID);
+            EXPECT_GE(get.m_nEngineBoots, 1u);
+        } else {
+            EXPECT_TRUE(get.m_strSecurityEngineID.empty());
+        }
+
+        // GETNEXT
+        CSnmpApi next;
+        ASSERT_TRUE(next.GetNext(mode, host, user, kV3Password, "sysContact sysName.0", 2, 1));
+        ASSERT_EQ(Run(next), 0);
+        ASSERT_EQ(Lines(next).size(), 2u);
+        EXPECT_EQ(Lines(next)[0].rfind("sysContact.0=STRING: ", 0), 0u) << Lines(next)[0];
+        EXPECT_EQ(Lines(next)[1].rfind("sysLocation.0=STRING: ", 0), 0u) << Lines(next)[1];
+
+        // Walks with and without bulk give the same lines (mode 1 never uses bulk).
+        CSnmpApi plain, bulk;
+        ASSERT_TRUE(plain.Walk(mode, host, user, kV3Password, "ifDescr", false, 2, 1));
+        ASSERT_TRUE(bulk.Walk(mode, host, user, kV3Password, "ifDescr", true, 2, 1));
+        ASSERT_EQ(Run(plain), 0);
+        ASSERT_EQ(Run(bulk), 0);
+        EXPECT_EQ(plain.GetResultText(), bulk.GetResultText());
+        ASSERT_GE(Lines(plain).size(), 1u);
+        EXPECT_EQ(Lines(plain)[0], "ifDescr.1=STRING: \"lo\"");
+        for (const auto& line : Lines(plain))
+            EXPECT_EQ(line.rfind("ifDescr.", 0), 0u) << line;
+
+        // SET of a writable object: the text goes out as CP932 and comes back as UTF-8.
+        const std::string contact = "管理者 " + std::to_string(mode);
+        CSnmpApi set;
+        ASSERT_TRUE(set.Set(mode, host, writer, kV3Password, "sysContact.0=" + contact, 2, 1));
+        ASSERT_EQ(Run(set), 0);
+        EXPECT_EQ(set.GetResultText(), "sysContact.0=STRING: " + contact + "\n");
+        CSnmpApi check;
+        ASSERT_TRUE(check.Get(mode, host, user, kV3Password, "sysContact.0", 2, 1));
+        ASSERT_EQ(Run(check), 0);
+        ASSERT_EQ(check.GetResultValues().size(), 1u);
+        EXPECT_EQ(check.GetResultValues()[0].strOctets, charset::Utf8ToCp932(contact));
+        EXPECT_EQ(check.GetResultValues()[0].strOid, "1.3.6.1.2.1.1.4.0");
+        EXPECT_EQ(GetValueText(check.GetResultText(), "sysContact.0"), contact);
+
+        // SET of a read-only object: v1 reports noSuchName, v2c and v3 notWritable (17 -> 5).
+        CSnmpApi ro;
+        ASSERT_TRUE(ro.Set(mode, host, writer, kV3Password, "sysDescr.0=changed", 2, 1));
+        EXPECT_EQ(Run(ro), mode == 1 ? 2 : 5);
+    }
+}
+
+TEST_F(SnmpAgentTest, ResultLinesOfEveryValueType) {
+    CSnmpApi api;
+    ASSERT_TRUE(api.Get(2, s_agent->Host(), kReadCommunity, "",
+                        "sysUpTime.0 snmpInPkts.0 ipAdEntAddr.127.0.0.1 sysDescr.0 "
+                        ".1.3.6.1.4.1.99999.1.0 .1.3.6.1.4.1.99999.2.0 .1.3.6.1.4.1.99999.3.0 "
+                        ".1.3.6.1.4.1.99999.4.0 sysORID.1 sysName.1",
+                        2, 1));
+    ASSERT_EQ(Run(api), 0);
+    auto lines = Lines(api);
+    ASSERT_EQ(lines.size(), 10u) << api.GetResultText();
+    EXPECT_TRUE(std::regex_match(lines[0],
+                                 std::regex(R"(sysUpTimeInstance=Timeticks: \(\d+\) \d+:\d\d:\d\d\.\d\d)")))
+        << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(snmpInPkts\.0=Counter32: \d+)")))
+        << lines[1];
+    EXPECT_EQ(lines[2], "ipAdEntAddr.127.0.0.1=IpAddress: 127.0.0.1");
+    EXPECT_EQ(lines[3], std::string("sysDescr.0=STRING: \"") + kSysDescr + "\"");
+    EXPECT_EQ(lines[4], "enterprises.99999.1.0=Hex-STRING: 00 FC 00 00 00 01");
+    EXPECT_EQ(lines[5], "enterprises.99999.2.0=STRING: 監視");
+    EXPECT_EQ(lines[6], "enterprises.99999.3.0=STRING: 監視");
+    EXPECT_EQ(lines[7], "enterprises.99999.4.0=STRING: 監視");
+    EXPECT_EQ(lines[8].rfind("sysORID.1=", 0), 0u) << lines[8]; // an OID value, short name
+    EXPECT_EQ(lines[8].find("OID:"), std::string::npos) << lines[8];
+    EXPECT_EQ(lines[9], "sysName.1=No Such Instance currently exists at this OID");
+
+    // The raw octets stay available beside the text.
+    const auto& values = api.GetResultValues();
+    ASSERT_EQ(values.size(), lines.size());
+    EXPECT_EQ(values[4].strOctets, std::string("\x00\xFC\x00\x00\x00\x01", 6));
+    EXPECT_EQ(values[5].strOctets, "\x8A\xC4\x8E\x8B");
+    EXPECT_EQ(values[2].strOctets, std::string("\x7F\x00\x00\x01", 4));
+
+    // Accessors on the result text.
+    const std::string text = api.GetResultText();
+    EXPECT_GT(GetValueInt(text, "sysUpTime.0"), 0); // found through sysUpTimeInstance
+    EXPECT_EQ(GetValueText(text, "ipAdEntAddr.127.0.0.1"), "127.0.0.1");
+}
+
+TEST_F(SnmpAgentTest, WalksOfSeveralColumnsAndEmptySubtrees) {
+    // GETNEXT walk of two columns: one line of each per row, ending with ifDescr's subtree.
+    CSnmpApi two;
+    ASSERT_TRUE(two.Walk(2, s_agent->Host(), kReadCommunity, "", "ifDescr ifType", false, 2, 1));
+    ASSERT_EQ(Run(two), 0);
+    auto lines = Lines(two);
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_EQ(lines.size() % 2, 0u);
+    for (size_t i = 0; i < lines.size(); i += 2) {
+        EXPECT_EQ(lines[i].rfind("ifDescr.", 0), 0u) << lines[i];
+        EXPECT_EQ(lines[i + 1].rfind("ifType.", 0), 0u) << lines[i + 1];
+    }
+    std::vector<std::string> index;
+    EXPECT_EQ(GetIndexList(two.GetResultText(), "ifDescr", index),
+              static_cast<int>(lines.size() / 2));
+    EXPECT_EQ(index[0], "1");
+    EXPECT_EQ(FindIndexByValue(two.GetResultText(), "24"), "1"); // lo is softwareLoopback(24)
+
+    // A subtree the agent does not have: error 2 without lines, in every walk form.
+    for (int mode : {1, 2, 3}) {
+        for (bool bulk : {false, true}) {
+            CSnmpApi empty;
+            ASSERT_TRUE(empty.Walk(mode, s_agent->Host(), UserForMode(mode), kV3Password,
+                                   ".1.3.6.1.4.1.99998", bulk, 2, 1));
+            EXPECT_EQ(Run(empty), 2) << mode << bulk;
+            EXPECT_TRUE(Lines(empty).empty());
+        }
+    }
+
+    // The response time of a walk covers all its steps.
+    CSnmpApi sys;
+    auto t0 = Clock::now();
+    ASSERT_TRUE(sys.Walk(2, s_agent->Host(), kReadCommunity, "", "system", true, 2, 1));
+    ASSERT_EQ(Run(sys), 0);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    EXPECT_LE(sys.m_dwResponseTime, static_cast<uint32_t>(ms) + 1);
+    EXPECT_GT(Lines(sys).size(), 8u);
+}
+
+TEST_F(SnmpAgentTest, SetItemsTypedFromTheMibOrByLetter) {
+    // Two items: the first typed from the MIB with a blank kept in its value, the second by its
+    // letter; an item without "=" is skipped.
+    CSnmpApi set;
+    ASSERT_TRUE(set.Set(2, s_agent->Host(), kWriteCommunity, "",
+                        "sysContact.0=ops team\tno equals sign\n.1.3.6.1.4.1.99999.5.0:s=場所 A",
+                        2, 1));
+    ASSERT_EQ(Run(set), 0);
+    EXPECT_EQ(set.GetResultText(),
+              "sysContact.0=STRING: \"ops team\"\nenterprises.99999.5.0=STRING: 場所 A\n");
+
+    // No valid item at all, an unknown object, a wrong type letter: local error 6 at once.
+    for (const char* items : {"no equals sign", "noSuchObjectAnywhere.0=1", "sysContact.0:i=x"}) {
+        CSnmpApi bad;
+        EXPECT_FALSE(bad.Set(2, s_agent->Host(), kWriteCommunity, "", items, 2, 1)) << items;
+        EXPECT_EQ(bad.m_nState, CSnmpApi::kStateFinished) << items;
+        EXPECT_EQ(bad.m_nError, 6) << items;
+    }
+}
+
+TEST_F(SnmpAgentTest, ErrorCodes) {
+    const std::string host = s_agent->Host();
+    // The agent's error status: v1 noSuchName (2) and badValue (3).
+    CSnmpApi noSuch;
+    ASSERT_TRUE(noSuch.Get(1, host, kReadCommunity, "", "sysDescr.1", 2, 1));
+    EXPECT_EQ(Run(noSuch), 2);
+    CSnmpApi badValue;
+    ASSERT_TRUE(badValue.Set(1, host, kWriteCommunity, "", ".1.3.6.1.4.1.99999.5.0:i=5", 2, 1));
+    EXPECT_EQ(Run(badValue), 3);
+    // Every status from a scripted agent: 1 to 4 as they are, 5 and above (notWritable 17) as 5.
+    FakeSnmpAgent fake;
+    const std::string fakeHost = "127.0.0.1:" + std::to_string(fake.Port());
+    for (int status : {1, 2, 3, 4, 5, 17}) {
+        fake.SetErrorStatus(status);
+        CSnmpApi api;
+        ASSERT_TRUE(api.Get(2, fakeHost, kReadCommunity, "", "sysDescr.0", 2, 0));
+        EXPECT_EQ(Run(api), status < 5 ? status : 5) << status;
+    }
+
+    // No answer: -1 after the time-out and retries.
+    CSnmpApi silent;
+    const std::string dead = "127.0.0.1:" + std::to_string(FreeUdpPort());
+    ASSERT_TRUE(silent.Get(2, dead, kReadCommunity, "", "sysDescr.0", 1, 0));
+    EXPECT_EQ(Run(silent), -1);
+
+    // Local errors: 6 at once, the call says nothing was sent.
+    struct Local {
+        int mode;
+        std::string objects;
+        std::string password;
+    } locals[] = {
+        {7, "sysDescr.0", ""},                  // unknown mode
+        {0, "sysDescr.0", ""},                  // unknown mode
+        {2, "  \t\r\n ", ""},                   // blanks only
+        {2, "sysDescr.0 noSuchThing.0", ""},    // a name that cannot be parsed
+        {3, "sysDescr.0", "seven77"},           // pass phrase shorter than 8
+        {2, std::string(1100, 'a') + ".0", ""}, // a name longer than the library takes
+    };
+    for (const auto& l : locals) {
+        CSnmpApi api;
+        EXPECT_FALSE(api.Get(l.mode, host, UserForMode(3), l.password, l.objects, 2, 1));
+        EXPECT_EQ(api.m_nState, CSnmpApi::kStateFinished) << l.objects.substr(0, 20);
+        EXPECT_EQ(api.m_nError, 6) << l.objects.substr(0, 20);
+    }
+    // Nothing to send at all: false and no change.
+    CSnmpApi idle;
+    EXPECT_FALSE(idle.Get(2, "", kReadCommunity, "", "sysDescr.0", 2, 1));
+    EXPECT_FALSE(idle.Get(2, host, kReadCommunity, "", "", 2, 1));
+    EXPECT_FALSE(idle.Walk(2, host, kReadCommunity, "", " ", true, 2, 1));
+    EXPECT_EQ(idle.m_nState, CSnmpApi::kStateIdle);
+}
+
+TEST_F(SnmpAgentTest, WalkStopsWhenTheAgentDoesNotMoveForward) {
+    // The scripted agent answers a GETNEXT with the OID it was asked for.
+    FakeSnmpAgent fake;
+    const std::string fakeHost = "127.0.0.1:" + std::to_string(fake.Port());
+    for (bool bulk : {false, true}) {
+        CSnmpApi api;
+        ASSERT_TRUE(api.Walk(2, fakeHost, kReadCommunity, "", "ifDescr.1", bulk, 1, 0));
+        EXPECT_EQ(Run(api), 2);
+        EXPECT_LE(fake.Requests(), 2 * (bulk ? 2 : 1));
+    }
+}
+
+TEST_F(SnmpAgentTest, WrongPasswordThenRightOneInOneProcess) {
+    for (int mode : {3, 4, 5, 6}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        const std::string user = UserForMode(mode);
+        for (const char* password : {"a-wrong-password", kV3Password, "another-wrong-one",
+                                     kV3Password}) {
+            CSnmpApi api;
+            auto t0 = Clock::now();
+            ASSERT_TRUE(api.Get(mode, s_agent->Host(), user, password, "sysName.0", 2, 1));
+            EXPECT_TRUE(snmptest::WaitFinished(api, 10000));
+            bool right = std::string(password) == kV3Password;
+            if (right) {
+                EXPECT_EQ(api.m_nError, 0) << password;
+                EXPECT_EQ(api.GetResultText(),
+                          std::string("sysName.0=STRING: \"") + kSysName + "\"\n");
+            } else {
+                EXPECT_NE(api.m_nError, 0) << password;
+                // A wrong digest is reported at once, without waiting out the time-out.
+                EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1500));
+            }
+        }
+    }
+    // An unknown user: a report, not a hang.
+    CSnmpApi unknown;
+    ASSERT_TRUE(unknown.Get(5, s_agent->Host(), "nobody-here", kV3Password, "sysName.0", 2, 1));
+    ASSERT_TRUE(snmptest::WaitFinished(unknown, 10000));
+    EXPECT_NE(unknown.m_nError, 0);
+}
+
+TEST_F(SnmpAgentTest, SilentSnmpv3AgentHoldsTheCallerOnlyForTheProbe) {
+    s_agent->Pause();
+    CSnmpApi api;
+    auto t0 = Clock::now();
+    bool sent = api.Get(5, s_agent->Host(), kUserSha, kV3Password, "sysName.0", 5, 3);
+    auto held = Clock::now() - t0;
+    s_agent->Resume();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(api.m_nState, CSnmpApi::kStateFinished);
+    EXPECT_EQ(api.m_nError, -1);
+    EXPECT_LT(held, std::chrono::milliseconds(600)); // two tries of 100 ms, not 5 s x 4
+    EXPECT_GE(held, std::chrono::milliseconds(150));
+}
+
+TEST_F(SnmpAgentTest, ResetDropsThePendingRequestAndSocketsAreCounted) {
+    int base = GetSnmpSocketCount();
+    s_agent->Pause();
+    {
+        CSnmpApi a, b;
+        ASSERT_TRUE(a.Get(2, s_agent->Host(), kReadCommunity, "", "sysName.0", 1, 0));
+        ASSERT_TRUE(b.Get(2, s_agent->Host(), kReadCommunity, "", "sysName.0", 1, 0));
+        EXPECT_EQ(GetSnmpSocketCount(), base + 2);
+        EXPECT_GE(a.GetSocket(), 0);
+        a.Reset();
+        EXPECT_EQ(a.GetSocket(), -1);
+        EXPECT_EQ(GetSnmpSocketCount(), base + 1);
+        // b runs into its time-out; a stays idle throughout.
+        EXPECT_TRUE(snmptest::WaitFinished(b, 5000));
+        EXPECT_EQ(b.m_nError, -1);
+        EXPECT_EQ(a.m_nState, CSnmpApi::kStateIdle);
+    }
+    s_agent->Resume();
+    EXPECT_EQ(GetSnmpSocketCount(), base);
+}
+
+TEST_F(SnmpAgentTest, TimeOutsAreHandledWhileSocketsStayBusy) {
+    // One channel waits for a silent agent while another channel's socket is flooded.
+    CSnmpApi waiting, flooded;
+    const std::string dead = "127.0.0.1:" + std::to_string(FreeUdpPort());
+    FakeSnmpAgent fake;
+    ASSERT_TRUE(flooded.Get(2, "127.0.0.1:" + std::to_string(fake.Port()), kReadCommunity, "",
+                            "sysDescr.0", 30, 0));
+    ASSERT_TRUE(snmptest::WaitFinished(flooded, 5000));
+    sockaddr_in target{};
+    socklen_t len = sizeof(target);
+    ASSERT_EQ(getsockname(flooded.GetSocket(), reinterpret_cast<sockaddr*>(&target), &len), 0);
+
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        const char junk[] = "not an snmp message";
+        while (!stop)
+            sendto(fd, junk, sizeof(junk), 0, reinterpret_cast<sockaddr*>(&target), len);
+        close(fd);
+    });
+    auto t0 = Clock::now();
+    ASSERT_TRUE(waiting.Get(2, dead, kReadCommunity, "", "sysDescr.0", 1, 0));
+    bool finished = snmptest::WaitFinished(waiting, 5000);
+    auto took = Clock::now() - t0;
+    stop = true;
+    flood.join();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(waiting.m_nError, -1);
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+}
+
+TEST_F(SnmpAgentTest, AFailedSendStillFinishes) {
+    // A SET far beyond what one datagram carries: the library cannot send it.
+    std::string items;
+    for (int i = 0; i < 40; ++i)
+        items += "sysContact.0=" + std::string(2000, 'x') + "\t";
+    CSnmpApi api;
+    bool sent = api.Set(2, s_agent->Host(), kWriteCommunity, "", items, 2, 1);
+    if (sent) {
+        EXPECT_TRUE(snmptest::WaitFinished(api, 10000));
+    }
+    EXPECT_EQ(api.m_nState, CSnmpApi::kStateFinished);
+    EXPECT_NE(api.m_nError, 0);
+}

@@ -1,0 +1,76 @@
+// orvale_map_driver PROGRAM_FOLDER MAP_FILE [--save PATH]
+//
+// Loads the map into the document with no window, prints what it holds and, with --save,
+// writes it back. Exit codes: 0 done, 1 the map cannot be read, 2 it cannot be written,
+// 64 wrong arguments.
+#include <QCoreApplication>
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "manager/model/CEventSink.h"
+#include "manager/model/CVIRELDoc.h"
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+int Usage() {
+    fprintf(stderr, "usage: orvale_map_driver PROGRAM_FOLDER MAP_FILE [--save PATH]\n");
+    return 64;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    setlocale(LC_NUMERIC, "C");
+    setlocale(LC_CTYPE, "C");
+
+    std::string folder, mapPath, savePath;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--save") {
+            if (i + 1 >= argc) {
+                return Usage();
+            }
+            savePath = argv[++i];
+        } else if (folder.empty()) {
+            folder = arg;
+        } else if (mapPath.empty()) {
+            mapPath = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (folder.empty() || mapPath.empty()) {
+        return Usage();
+    }
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    platform::SetProgramFolder(folder);
+
+    CHeadlessEventSink sink;
+    CVIRELDoc doc;
+    doc.SetEventSink(&sink);
+    if (!doc.OnNewDocument() || !doc.OnOpenDocument(mapPath)) {
+        fprintf(stderr, "cannot read %s\n", mapPath.c_str());
+        return 1;
+    }
+    size_t nPollings = 0, nInterfaces = 0;
+    for (const auto& [name, p] : doc.m_objectMap) {
+        nPollings += p->m_pollings.size();
+        nInterfaces += p->m_interfaces.size();
+    }
+    printf("objects %zu lines %zu interfaces %zu pollings %zu events %zu\n",
+           doc.m_objectMap.size(), doc.m_lineList.size(), nInterfaces, nPollings,
+           doc.m_eventList.size());
+    int rc = 0;
+    if (!savePath.empty() && !doc.OnSaveDocument(savePath)) {
+        fprintf(stderr, "cannot write %s\n", savePath.c_str());
+        rc = 2;
+    }
+    doc.OnCloseDocument();
+    doc.SetEventSink(nullptr);
+    return rc;
+}
