@@ -31,21 +31,25 @@ std::string ExecutableFolder() {
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path, bool wantFolder) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return !wantFolder || S_ISDIR(st.st_mode);
 }
 
-// The entry of dir whose name equals part without regard to case, or part itself.
-std::string MatchEntry(const std::string& dir, const std::string& part) {
-    if (Exists(dir + part))
+// The entry of dir whose name equals part without regard to case, or part itself. A part that
+// more of the path follows must be a folder: the program "ZANKO" and the folder "zanko" can
+// stand side by side, and "ZANKO\x.zko" means the folder.
+std::string MatchEntry(const std::string& dir, const std::string& part, bool wantFolder) {
+    if (Exists(dir + part, wantFolder))
         return part;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return part;
     std::string found = part;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+        if (::strcasecmp(e->d_name, part.c_str()) == 0 && Exists(dir + e->d_name, wantFolder)) {
             found = e->d_name;
             break;
         }
@@ -82,7 +86,7 @@ std::string ResolveInFolder(const std::string& base, std::string_view relative) 
         }
         if (!part.empty() && part != ".") {
             std::string dir = out.empty() ? std::string() : WithSlash(out);
-            out = dir + MatchEntry(dir, part);
+            out = dir + MatchEntry(dir, part, i < relative.size());
         }
         part.clear();
     }

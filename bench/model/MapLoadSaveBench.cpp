@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "manager/model/CEventSink.h"
 #include "manager/model/CVIRELDoc.h"
@@ -16,12 +18,12 @@
 
 namespace {
 
-// Peak resident set size in KB.
-long PeakKb() {
+// Peak (VmHWM) or current (VmRSS) resident set size in KB.
+long StatusKb(const char* field) {
     std::ifstream f("/proc/self/status");
     std::string key;
     while (f >> key) {
-        if (key == "VmHWM:") {
+        if (key == field) {
             long kb = 0;
             f >> kb;
             return kb;
@@ -30,6 +32,12 @@ long PeakKb() {
     }
     return 0;
 }
+long PeakKb() {
+    return StatusKb("VmHWM:");
+}
+long CurrentKb() {
+    return StatusKb("VmRSS:");
+}
 
 std::string MakeMap(int nNodes) {
     std::string s = "#This MAP file  was created at 24/05/01 10:00:00 by bench on bench \n\n"
@@ -37,8 +45,9 @@ std::string MakeMap(int nNodes) {
     char buf[512];
     for (int i = 0; i < nNodes; ++i) {
         int a = i / 250, b = i % 250 + 1;
-        snprintf(buf, sizeof buf, "NODE node%05d %d %d PC\n{\nIPADDR 10.%d.%d.%d\n"
-                                  "SNMP_PORT 161\nADDRMODE 0\nSYSUPTIME 0\n",
+        snprintf(buf, sizeof buf,
+                 "NODE node%05d %d %d PC\n{\nIPADDR 10.%d.%d.%d\n"
+                 "SNMP_PORT 161\nADDRMODE 0\nSYSUPTIME 0\n",
                  i, 64 + (i % 100) * 64, 64 + (i / 100) * 64, a / 250, a % 250, b);
         s += buf;
         for (int k = 1; k <= 2; ++k) {
@@ -94,6 +103,8 @@ int main(int argc, char** argv) {
     const long before = PeakKb();
     double tLoad = 0, tSave = 0;
     long after = 0;
+    long resident = 0;
+    const long residentBefore = CurrentKb();
     {
         CVIRELDoc doc;
         doc.SetEventSink(&sink);
@@ -104,6 +115,7 @@ int main(int argc, char** argv) {
         }
         tLoad = Seconds(t0);
         after = PeakKb();
+        resident = CurrentKb() - residentBefore;
         t0 = std::chrono::steady_clock::now();
         if (!doc.OnSaveDocument(folder + "saved.vrm")) {
             fprintf(stderr, "save failed\n");
@@ -112,11 +124,23 @@ int main(int argc, char** argv) {
         tSave = Seconds(t0);
         doc.SetEventSink(nullptr);
     }
+    {
+        // The share of the load that the polling records' own construction takes.
+        auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<CPolling>> records;
+        for (int i = 0; i < nNodes * 4; ++i) {
+            records.push_back(std::make_unique<CPolling>());
+        }
+        printf("constructing %d polling records alone: %.3f s\n", nNodes * 4, Seconds(t0));
+    }
+
     const double perPolling = (after - before) * 1024.0 / (nNodes * 4.0);
     printf("load: %.3f s\nsave: %.3f s\n", tLoad, tSave);
     printf("peak memory of the loaded map: %ld KB (%.0f bytes per polling, nodes and "
            "interfaces included)\n",
            after - before, perPolling);
+    printf("resident after the load: %ld KB (%.0f bytes per polling)\n", resident,
+           resident * 1024.0 / (nNodes * 4.0));
     printf("goal: load and save each < 0.5 s, < 2048 bytes per polling: %s\n",
            tLoad < 0.5 && tSave < 0.5 && perPolling < 2048 ? "met" : "NOT met");
     std::string cmd = "rm -rf '" + folder + "'";

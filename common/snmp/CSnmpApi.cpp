@@ -81,8 +81,8 @@ bool IsException(const netsnmp_variable_list* v) {
 }
 
 bool InRoot(const std::vector<unsigned long>& root, const netsnmp_variable_list* v) {
-    return netsnmp_oid_is_subtree(reinterpret_cast<const oid*>(root.data()), root.size(),
-                                  v->name, v->name_length) == 0;
+    return netsnmp_oid_is_subtree(reinterpret_cast<const oid*>(root.data()), root.size(), v->name,
+                                  v->name_length) == 0;
 }
 
 // True when v comes after last in the agent's order (a walk must move forward).
@@ -137,8 +137,8 @@ bool CSnmpApi::Get(int nMode, const std::string& strHost, const std::string& str
 }
 
 bool CSnmpApi::GetNext(int nMode, const std::string& strHost, const std::string& strComOrUser,
-                       const std::string& strPassword, const std::string& strObjects,
-                       int nTimeout, int nRetry) {
+                       const std::string& strPassword, const std::string& strObjects, int nTimeout,
+                       int nRetry) {
     return Prepare(kRequestGetNext, nMode, strHost, strComOrUser, strPassword, strObjects, false,
                    nTimeout, nRetry);
 }
@@ -284,17 +284,15 @@ int CSnmpApi::OpenSession() {
         sess.securityAuthProtoLen = USM_AUTH_PROTO_MD5_LEN;
         sess.securityAuthKeyLen = USM_AUTH_KU_LEN;
         if (generate_Ku(sess.securityAuthProto, static_cast<u_int>(sess.securityAuthProtoLen),
-                        reinterpret_cast<const u_char*>(m_strPassword.data()),
-                        m_strPassword.size(), authKey,
-                        &sess.securityAuthKeyLen) != SNMPERR_SUCCESS)
+                        reinterpret_cast<const u_char*>(m_strPassword.data()), m_strPassword.size(),
+                        authKey, &sess.securityAuthKeyLen) != SNMPERR_SUCCESS)
             return kErrorLocal;
         std::memcpy(sess.securityAuthKey, authKey, sess.securityAuthKeyLen);
         if (priv) {
             sess.securityPrivProto = m_nMode == 4 ? usmDESPrivProtocol : usmAESPrivProtocol;
             sess.securityPrivProtoLen = USM_PRIV_PROTO_DES_LEN;
             sess.securityPrivKeyLen = USM_PRIV_KU_LEN;
-            if (generate_Ku(sess.securityAuthProto,
-                            static_cast<u_int>(sess.securityAuthProtoLen),
+            if (generate_Ku(sess.securityAuthProto, static_cast<u_int>(sess.securityAuthProtoLen),
                             reinterpret_cast<const u_char*>(m_strPassword.data()),
                             m_strPassword.size(), privKey,
                             &sess.securityPrivKeyLen) != SNMPERR_SUCCESS)
@@ -343,21 +341,18 @@ int CSnmpApi::OpenSession() {
         bool same = user->authProtocolLen == s->securityAuthProtoLen &&
                     snmp_oid_compare(user->authProtocol, user->authProtocolLen,
                                      s->securityAuthProto, s->securityAuthProtoLen) == 0 &&
-                    generate_kul(s->securityAuthProto,
-                                 static_cast<u_int>(s->securityAuthProtoLen),
+                    generate_kul(s->securityAuthProto, static_cast<u_int>(s->securityAuthProtoLen),
                                  s->securityEngineID, s->securityEngineIDLen, s->securityAuthKey,
                                  s->securityAuthKeyLen, kul, &kulLen) == SNMPERR_SUCCESS &&
                     user->authKeyLen == kulLen && std::memcmp(user->authKey, kul, kulLen) == 0;
         if (same && s->securityLevel == SNMP_SEC_LEVEL_AUTHPRIV) {
             kulLen = sizeof(kul);
             same = user->privProtocol && user->privKey &&
-                   snmp_oid_compare(user->privProtocol, user->privProtocolLen,
-                                    s->securityPrivProto, s->securityPrivProtoLen) == 0 &&
-                   generate_kul(s->securityAuthProto,
-                                static_cast<u_int>(s->securityAuthProtoLen),
-                                s->securityEngineID, s->securityEngineIDLen,
-                                s->securityPrivKey, s->securityPrivKeyLen, kul,
-                                &kulLen) == SNMPERR_SUCCESS &&
+                   snmp_oid_compare(user->privProtocol, user->privProtocolLen, s->securityPrivProto,
+                                    s->securityPrivProtoLen) == 0 &&
+                   generate_kul(s->securityAuthProto, static_cast<u_int>(s->securityAuthProtoLen),
+                                s->securityEngineID, s->securityEngineIDLen, s->securityPrivKey,
+                                s->securityPrivKeyLen, kul, &kulLen) == SNMPERR_SUCCESS &&
                    std::memcmp(user->privKey, kul, std::min(kulLen, user->privKeyLen)) == 0;
         }
         if (!same) {
@@ -379,6 +374,12 @@ bool CSnmpApi::SendRequest() {
         Finish(kErrorLocal);
         return false;
     }
+    // A finished v1/v2c channel asked again with the same peer and settings keeps its socket:
+    // opening a session per request costs more than the request itself.
+    std::string key = std::to_string(m_nMode) + '\n' + m_strHost + '\n' + m_strComOrUser + '\n' +
+                      std::to_string(m_nTimeoutMs) + '\n' + std::to_string(m_nRetry);
+    bool reuse = m_pSession && m_nState != kStateSent && (m_nMode == 1 || m_nMode == 2) &&
+                 key == m_strSessionKey;
     m_nState = kStateSent;
     m_nError = kErrorNone;
     m_resultLines.clear();
@@ -387,11 +388,13 @@ bool CSnmpApi::SendRequest() {
     m_strContextEngineID.clear();
     m_nEngineBoots = m_nEngineTime = 0;
     DisarmDeadline();
-    CloseSession();
+    if (!reuse)
+        CloseSession();
     m_tSentMs = SnmpNowMs();
     m_dwResponseTime = static_cast<uint32_t>(m_tSentMs);
 
-    int rc = OpenSession();
+    int rc = reuse ? 0 : OpenSession();
+    m_strSessionKey = rc == 0 ? key : std::string();
     if (rc == kErrorNoAnswer) {
         Finish(kErrorNoAnswer);
         return true;
@@ -470,7 +473,7 @@ bool CSnmpApi::SendRequest() {
         return false;
     }
     ArmDeadline();
-    UpdateSnmpPump();
+    ArmSnmpPumpTimer(m_nTimeoutMs);
     return true;
 }
 
@@ -545,8 +548,7 @@ void CSnmpApi::OnReply(snmp_session* pSession, snmp_pdu* pPdu) {
         }
     } else {
         auto* first = pPdu->variables;
-        if (first && !IsException(first) && InRoot(m_walkRoot, first) &&
-            After(m_lastOid, first)) {
+        if (first && !IsException(first) && InRoot(m_walkRoot, first) && After(m_lastOid, first)) {
             next = snmp_pdu_create(SNMP_MSG_GETNEXT);
             for (auto* v = first; v; v = v->next_variable) {
                 if (!IsException(v))
@@ -576,8 +578,7 @@ void CSnmpApi::AddResult(const variable_list* pVar) {
     u_char* buf = nullptr;
     size_t bufLen = 0, outLen = 0;
     std::string printed;
-    if (sprint_realloc_variable(&buf, &bufLen, &outLen, 1, pVar->name, pVar->name_length,
-                                pVar) &&
+    if (sprint_realloc_variable(&buf, &bufLen, &outLen, 1, pVar->name, pVar->name_length, pVar) &&
         buf)
         printed.assign(reinterpret_cast<char*>(buf), outLen);
     free(buf);
@@ -587,8 +588,8 @@ void CSnmpApi::AddResult(const variable_list* pVar) {
     tagSnmpValue value;
     value.strOid = NumericOid(pVar->name, pVar->name_length);
     value.nType = pVar->type;
-    if ((pVar->type == ASN_OCTET_STR || pVar->type == ASN_IPADDRESS ||
-         pVar->type == ASN_OPAQUE || pVar->type == ASN_BIT_STR) &&
+    if ((pVar->type == ASN_OCTET_STR || pVar->type == ASN_IPADDRESS || pVar->type == ASN_OPAQUE ||
+         pVar->type == ASN_BIT_STR) &&
         pVar->val.string)
         value.strOctets.assign(reinterpret_cast<const char*>(pVar->val.string), pVar->val_len);
     m_resultValues.push_back(std::move(value));

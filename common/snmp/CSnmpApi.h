@@ -62,8 +62,7 @@ public:
     // Items "name[:type]=value" separated by tabs, CR or LF; without a type letter the type
     // comes from the MIB.
     bool Set(int nMode, const std::string& strHost, const std::string& strComOrUser,
-             const std::string& strPassword, const std::string& strItems, int nTimeout,
-             int nRetry);
+             const std::string& strPassword, const std::string& strItems, int nTimeout, int nRetry);
 
     // Back to idle; a pending request is dropped without a callback.
     void Reset();
@@ -108,6 +107,7 @@ private:
 
     snmp_session* m_pSession = nullptr; // in the library's session list
     bool m_bClosing = false;            // callbacks during our own close are ignored
+    std::string m_strSessionKey;        // what the open v1/v2c session was opened with
     int m_nTimeoutMs = 0;
     int m_nRetry = 0;
     std::string m_strComOrUser;

@@ -157,8 +157,8 @@ std::string GetTableColumnNames(const std::string& strEntry) {
     size_t open = name.find('[');
     if (open != std::string::npos) {
         size_t close = name.find(']', open + 1);
-        name = name.substr(open + 1, close == std::string::npos ? std::string::npos
-                                                                : close - open - 1);
+        name = name.substr(open + 1,
+                           close == std::string::npos ? std::string::npos : close - open - 1);
     }
     tree* tp = FindObject(TrimBlanks(name));
     if (!tp)
@@ -280,8 +280,8 @@ std::string EngineIdToText(const unsigned char* pBytes, size_t nLength, bool bDe
         s += buf;
         int format = pBytes[4];
         if (format == 1 && nLength > 8) {
-            std::snprintf(buf, sizeof(buf), " IPv4:%u.%u.%u.%u", pBytes[5], pBytes[6],
-                          pBytes[7], pBytes[8]);
+            std::snprintf(buf, sizeof(buf), " IPv4:%u.%u.%u.%u", pBytes[5], pBytes[6], pBytes[7],
+                          pBytes[8]);
             s += buf;
         } else if (format == 3) {
             s += " MAC:" + hexFrom(5);

@@ -10,3 +10,7 @@ uint64_t SnmpNowMs();
 // fn runs from the pump once SnmpNowMs() reaches msDeadline. Returns an id (never 0).
 uint64_t AddSnmpDeadline(uint64_t msDeadline, std::function<void()> fn);
 void RemoveSnmpDeadline(uint64_t id);
+
+// A request was sent on an open session: the pump's timer fires within msTimeout, when the
+// library looks at its time-outs again. Cheaper than UpdateSnmpPump when no socket changed.
+void ArmSnmpPumpTimer(int msTimeout);

@@ -3,15 +3,17 @@
 #include "common/snmp/SnmpDeadline.h"
 #include "platform/ProgramFolder.h"
 
+#include <net-snmp/library/large_fd_set.h>
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
-#include <net-snmp/library/large_fd_set.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
+#include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -70,6 +72,12 @@ public:
             NETSNMP_LARGE_FD_SET(fd, &set);
             snmp_read2(&set);
             netsnmp_large_fd_set_cleanup(&set);
+            // A reply only ends or continues requests: the timer already covers what is left.
+            // Time-outs that fell due meanwhile are handled now, however busy the sockets are.
+            if (SnmpNowMs() < m_nDueMs && !m_bAgain) {
+                m_bInStep = false;
+                return;
+            }
         }
         do {
             m_bAgain = false;
@@ -105,13 +113,21 @@ public:
                 int64_t d = at > now ? static_cast<int64_t>(at - now) : 0;
                 ms = ms < 0 ? d : std::min(ms, d);
             }
-            if (ms < 0)
+            if (ms < 0) {
                 m_timer.stop();
-            else
-                m_timer.start(static_cast<int>(std::min<int64_t>(ms, 24 * 3600 * 1000)));
+                m_nDueMs = UINT64_MAX;
+            } else {
+                Arm(static_cast<int>(std::min<int64_t>(ms, 24 * 3600 * 1000)));
+            }
             return;
         }
-        m_timer.start(0); // still due after several rounds: come back from the event loop
+        Arm(0); // still due after several rounds: come back from the event loop
+    }
+
+    // The timer fires no later than ms from now.
+    void ArmWithin(int ms) {
+        if (SnmpNowMs() + static_cast<uint64_t>(ms) < m_nDueMs)
+            Arm(ms);
     }
 
 private:
@@ -138,8 +154,14 @@ private:
         }
     }
 
+    void Arm(int ms) {
+        m_timer.start(ms);
+        m_nDueMs = SnmpNowMs() + static_cast<uint64_t>(ms);
+    }
+
     std::map<int, std::unique_ptr<QSocketNotifier>> m_notifiers;
     QTimer m_timer;
+    uint64_t m_nDueMs = UINT64_MAX; // when the timer fires
     bool m_bInStep = false;
     bool m_bAgain = false;
 };
@@ -242,7 +264,9 @@ void ShutdownSnmpLibrary(const std::string& strAppType) {
     g_bStarted = false;
 }
 
-bool IsSnmpLibraryStarted() { return g_bStarted; }
+bool IsSnmpLibraryStarted() {
+    return g_bStarted;
+}
 
 void SaveSnmpPersistentData() {
     if (!g_bStarted)
@@ -291,4 +315,11 @@ void UpdateSnmpPump() {
         p->Step(-1);
 }
 
-unsigned long GetSnmpPumpWakeups() { return g_nWakeups; }
+void ArmSnmpPumpTimer(int msTimeout) {
+    if (CSnmpPump* p = Pump())
+        p->ArmWithin(msTimeout);
+}
+
+unsigned long GetSnmpPumpWakeups() {
+    return g_nWakeups;
+}

@@ -27,7 +27,9 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The MIB node of the first label of a printed name ("ifDescr.3 = ..." -> ifDescr).
 tree* FirstLabelNode(const std::string& printed) {
@@ -103,8 +105,7 @@ std::string FixOctetString(const variable_list* pVar, const std::string& strPrin
     if ((len == 4 || len == 16) && strPrinted.find('.') != std::string::npos) {
         tree* tp = FirstLabelNode(strPrinted);
         size_t eq = strPrinted.find('=');
-        if (tp && eq != std::string::npos &&
-            TcName(tp).find("InetAddress") != std::string::npos) {
+        if (tp && eq != std::string::npos && TcName(tp).find("InetAddress") != std::string::npos) {
             char buf[64];
             std::string out = strPrinted.substr(0, eq + 1);
             if (len == 4) {

@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "common/snmp/CSnmpApi.h"
+#include "manager/model/CPollLogList.h"
 #include "manager/model/CVIRELState.h"
 #include "manager/netsvc/CAsyncPing.h"
 #include "manager/netsvc/CCheckTCP.h"
 #include "manager/netsvc/CExec.h"
-
-// One value-log sample.
-struct tagPollLog {
-    std::int64_t tTime = 0; // seconds since 1970, UTC
-    double dValue = 0.0;
-};
 
 // The parts of a "MIBGET:" definition as the evaluator takes it apart.
 struct tagMibGetDefinition {
@@ -130,7 +125,7 @@ public:
     std::uint32_t m_nPollCount = 0;
     int m_nLogMode = 0;
     int m_nInterval = 0;
-    std::deque<tagPollLog> m_logList;
+    CPollLogList m_logList;
     double m_dLastValue = kNoValue;
     int m_nLogLimit = kLogLimitMonth;
     CSnmpApi m_snmp;

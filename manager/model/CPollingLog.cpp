@@ -1,6 +1,7 @@
 // The value log of a polling: samples in memory, one text file per polling between runs, and
 // the CSV text of the last 24 hours for the report mail and the daily report files.
 #include <charconv>
+#include <chrono>
 #include <ctime>
 
 #include "manager/model/CPolling.h"
@@ -75,7 +76,20 @@ int CPolling::LogLimitFor(int nSetting) {
 }
 
 int CPolling::CurrentLogLimit() {
-    return LogLimitFor(platform::CUserProfile("VIREL").GetProfileInt("Setup", "PLOG_LIMIT", 2));
+    // Read at each creation, but a map load creates thousands at once: the profile file is
+    // read again only when the last read is more than a second old.
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point s_tRead;
+    static int s_nLimit = 0;
+    static bool s_bRead = false;
+    const Clock::time_point now = Clock::now();
+    if (!s_bRead || now - s_tRead > std::chrono::seconds(1)) {
+        s_nLimit =
+            LogLimitFor(platform::CUserProfile("VIREL").GetProfileInt("Setup", "PLOG_LIMIT", 2));
+        s_tRead = now;
+        s_bRead = true;
+    }
+    return s_nLimit;
 }
 
 std::string CPolling::MakeLogPrefix(const std::string& strMapPath) {

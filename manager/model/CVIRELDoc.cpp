@@ -74,8 +74,8 @@ void CVIRELDoc::OnCloseDocument() {
 void CVIRELDoc::SetModifiedFlag(bool bModified) {
     m_bModified = bModified;
     if (bModified) {
-        // Whoever changed the map may have changed addresses or polling ids in place.
-        m_bIndexDirty = true;
+        // Whoever changed the map may have changed addresses, polling ids or lines in place.
+        InvalidateIndexes();
     }
 }
 

@@ -149,7 +149,10 @@ public:
     CInterface* FindTap(int32_t nTapId, CNodeNetwork** ppOwner = nullptr) const;
 
     // Addresses or polling ids were changed in place (the lookups re-index).
-    void InvalidateIndexes() { m_bIndexDirty = true; }
+    void InvalidateIndexes() {
+        m_bIndexDirty = true;
+        m_bLineIndexDirty = true;
+    }
 
     // ---- Map-wide polling passes.
     std::string MakeUniquePollingId(const std::string& strId) const;
@@ -292,4 +295,10 @@ private:
     mutable bool m_bIndexDirty = false;
     mutable std::unordered_map<std::string, std::set<std::string>> m_addrIndex;
     mutable std::unordered_map<std::string, int32_t> m_pollingIdCount;
+    // Lines by the pair of object names they join, in list order; rebuilt when the list
+    // changed other than by appending.
+    static std::string LinePairKey(const std::string& a, const std::string& b);
+    std::unordered_map<std::string, std::vector<CVIRELLine*>> m_lineIndex;
+    size_t m_nLinesIndexed = 0;
+    bool m_bLineIndexDirty = false;
 };

@@ -76,7 +76,7 @@ constexpr std::array<const char*, 47> kMapKeywords = {
     "",
 };
 
-bool IsMapLine(const std::string& line) {
+bool IsMapLine(std::string_view line) {
     if (!line.empty() && line[0] == '#') {
         return true;
     }
@@ -92,9 +92,11 @@ bool IsMapLine(const std::string& line) {
     return false;
 }
 
-// The file as UTF-8 lines: LF or CR LF ends, lines cut at kMaxLine bytes.
-std::vector<std::string> SplitMapLines(const std::string& bytes) {
-    std::vector<std::string> lines;
+// The file as UTF-8 lines (views into text): LF or CR LF ends, lines cut at kMaxLine bytes.
+std::vector<std::string_view> SplitMapLines(const std::string& bytes, std::string& text) {
+    std::vector<std::pair<size_t, size_t>> spans;
+    text.clear();
+    text.reserve(bytes.size() + bytes.size() / 4);
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t lf = bytes.find('\n', pos);
@@ -105,10 +107,17 @@ std::vector<std::string> SplitMapLines(const std::string& bytes) {
         }
         do {
             std::string_view piece = raw.substr(0, kMaxLine);
-            lines.push_back(charset::Cp932ToUtf8(piece));
+            size_t start = text.size();
+            text += charset::Cp932ToUtf8(piece);
+            spans.emplace_back(start, text.size() - start);
             raw.remove_prefix(piece.size());
         } while (!raw.empty());
         pos = end + 1;
+    }
+    std::vector<std::string_view> lines;
+    lines.reserve(spans.size());
+    for (auto [start, size] : spans) {
+        lines.emplace_back(text.data() + start, size);
     }
     return lines;
 }
@@ -119,7 +128,7 @@ std::vector<std::string> SplitMapLines(const std::string& bytes) {
 // The block ends at a line that is only "}" (what the writer writes), so a "}" inside a rule
 // or a description does not cut it. Older files may close it at the end of a line: such a
 // line ends the block when the next line is a map line or the file ends.
-std::string ReadBlock(const std::vector<std::string>& lines, size_t& i) {
+std::string ReadBlock(const std::vector<std::string_view>& lines, size_t& i) {
     bool bOpen = false;
     size_t lastBraceEnd = 0; // index of the last line ending with "}" after the "{"
     for (size_t j = i + 1; j < lines.size(); ++j) {
@@ -197,9 +206,10 @@ std::string ComputerName() {
 // ---- Reading
 
 void CVIRELDoc::ReadMapFile(const std::string& bytes, const std::string& strPath) {
-    std::vector<std::string> lines = SplitMapLines(bytes);
+    std::string text;
+    const std::vector<std::string_view> lines = SplitMapLines(bytes, text);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+        const std::string line(lines[i]);
         if (!line.empty() && line[0] == '#') {
             continue;
         }

@@ -130,29 +130,41 @@ bool CVIRELDoc::AddLine(const std::string& strObject1, const std::string& strInt
     }
     const bool bBus1 = IsBusRing(strObject1);
     const bool bBus2 = IsBusRing(strObject2);
-    for (auto& pLine : m_lineList) {
-        CVIRELLine& l = *pLine;
-        bool bSame = l.m_strObject1 == strObject1 && l.m_strObject2 == strObject2;
-        bool bReversed = l.m_strObject1 == strObject2 && l.m_strObject2 == strObject1;
-        if (!bSame && !bReversed) {
-            continue;
+    if (m_bLineIndexDirty || m_nLinesIndexed != m_lineList.size()) {
+        m_lineIndex.clear();
+        for (const auto& p : m_lineList) {
+            m_lineIndex[LinePairKey(p->m_strObject1, p->m_strObject2)].push_back(p.get());
         }
-        // At a BUS or RING end the line must name the same tap.
-        const std::string& at1 = bSame ? l.m_strInterface1 : l.m_strInterface2;
-        const std::string& at2 = bSame ? l.m_strInterface2 : l.m_strInterface1;
-        if ((bBus1 && at1 != strInterface1) || (bBus2 && at2 != strInterface2)) {
-            continue;
+        m_nLinesIndexed = m_lineList.size();
+        m_bLineIndexDirty = false;
+    }
+    const std::string key = LinePairKey(strObject1, strObject2);
+    auto found = m_lineIndex.find(key);
+    if (found != m_lineIndex.end()) {
+        for (CVIRELLine* pLine : found->second) {
+            CVIRELLine& l = *pLine;
+            bool bSame = l.m_strObject1 == strObject1 && l.m_strObject2 == strObject2;
+            bool bReversed = l.m_strObject1 == strObject2 && l.m_strObject2 == strObject1;
+            if (!bSame && !bReversed) {
+                continue;
+            }
+            // At a BUS or RING end the line must name the same tap.
+            const std::string& at1 = bSame ? l.m_strInterface1 : l.m_strInterface2;
+            const std::string& at2 = bSame ? l.m_strInterface2 : l.m_strInterface1;
+            if ((bBus1 && at1 != strInterface1) || (bBus2 && at2 != strInterface2)) {
+                continue;
+            }
+            if (bSame) {
+                l.m_strInterface1 = strInterface1;
+                l.m_strInterface2 = strInterface2;
+            } else {
+                l.m_strInterface1 = strInterface2;
+                l.m_strInterface2 = strInterface1;
+            }
+            l.m_nWidth = nWidth;
+            l.m_nStyle = nStyle;
+            return true;
         }
-        if (bSame) {
-            l.m_strInterface1 = strInterface1;
-            l.m_strInterface2 = strInterface2;
-        } else {
-            l.m_strInterface1 = strInterface2;
-            l.m_strInterface2 = strInterface1;
-        }
-        l.m_nWidth = nWidth;
-        l.m_nStyle = nStyle;
-        return true;
     }
     auto pLine = std::make_unique<CVIRELLine>();
     pLine->m_strObject1 = strObject1;
@@ -161,8 +173,15 @@ bool CVIRELDoc::AddLine(const std::string& strObject1, const std::string& strInt
     pLine->m_strInterface2 = strInterface2;
     pLine->m_nWidth = nWidth;
     pLine->m_nStyle = nStyle;
+    m_lineIndex[key].push_back(pLine.get());
     m_lineList.push_back(std::move(pLine));
+    ++m_nLinesIndexed;
     return true;
+}
+
+std::string CVIRELDoc::LinePairKey(const std::string& a, const std::string& b) {
+    // Either direction joins the same two objects; names never hold a TAB.
+    return a < b ? a + '\t' + b : b + '\t' + a;
 }
 
 void CVIRELDoc::AddTap(int32_t nTapId) {
@@ -235,6 +254,7 @@ void CVIRELDoc::RenameObject(const std::string& strOld, const std::string& strNe
     }
     IndexObject(*pObject);
     m_objectMap.emplace(strNew, std::move(pObject));
+    m_bLineIndexDirty = true;
     for (auto& pLine : m_lineList) {
         if (pLine->m_strObject2 == strOld) {
             pLine->m_strObject2 = strNew;
@@ -381,6 +401,7 @@ void CVIRELDoc::DeleteLinesAt(const std::string& strObject, const std::string& s
         const CVIRELLine& l = *m_lineList[i];
         if ((l.m_strObject2 == strObject && l.m_strInterface2 == strInterface) ||
             (l.m_strObject1 == strObject && l.m_strInterface1 == strInterface)) {
+            m_bLineIndexDirty = true;
             std::unique_ptr<CVIRELLine> pLine = std::move(m_lineList[i]);
             m_lineList.erase(m_lineList.begin() + static_cast<ptrdiff_t>(i));
             AddEventLog(0, 1, strObject,
@@ -397,6 +418,7 @@ void CVIRELDoc::DeleteLinesOf(const std::string& strObject) {
     for (size_t i = 0; i < m_lineList.size();) {
         const CVIRELLine& l = *m_lineList[i];
         if (l.m_strObject1 == strObject || l.m_strObject2 == strObject) {
+            m_bLineIndexDirty = true;
             std::unique_ptr<CVIRELLine> pLine = std::move(m_lineList[i]);
             m_lineList.erase(m_lineList.begin() + static_cast<ptrdiff_t>(i));
             AddEventLog(0, 1, strObject,

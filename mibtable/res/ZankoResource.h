@@ -43,8 +43,7 @@ inline constexpr const char* kItemFileOutputStart = "ﾌｧｲﾙ出力開始";
 inline constexpr const char* kItemFileOutputStopFormat = "ﾌｧｲﾙ出力停止(%1)";
 
 // Strings
-inline constexpr const char* kStrSocketInitFailed = "Windows ｿｹｯﾄの初期化に失敗しました。"; // 104
-inline constexpr const char* kStrStatusPaneWidth = "1999/12/31 11:11:11更新";               // 101
+inline constexpr const char* kStrStatusPaneWidth = "1999/12/31 11:11:11更新"; // 101
 inline constexpr const char* kAboutCaption = "ﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr const char* kAboutText = "ORVALE MIBテーブル Version 4.10.0";
 inline constexpr const char* kFileFilter = "ZANKO ﾌｧｲﾙ (*.zko);;すべて(*.*) (*)";

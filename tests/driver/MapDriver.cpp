@@ -62,9 +62,8 @@ int main(int argc, char** argv) {
         nPollings += p->m_pollings.size();
         nInterfaces += p->m_interfaces.size();
     }
-    printf("objects %zu lines %zu interfaces %zu pollings %zu events %zu\n",
-           doc.m_objectMap.size(), doc.m_lineList.size(), nInterfaces, nPollings,
-           doc.m_eventList.size());
+    printf("objects %zu lines %zu interfaces %zu pollings %zu events %zu\n", doc.m_objectMap.size(),
+           doc.m_lineList.size(), nInterfaces, nPollings, doc.m_eventList.size());
     int rc = 0;
     if (!savePath.empty() && !doc.OnSaveDocument(savePath)) {
         fprintf(stderr, "cannot write %s\n", savePath.c_str());

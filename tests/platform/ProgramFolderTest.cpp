@@ -11,6 +11,8 @@ TEST(ProgramFolder, ResolvesNamesWithoutRegardToCase) {
     std::filesystem::create_directories(dir.Path() + "log");
     testsupport::WriteFileBytes(dir.File("log/MibLog.txt"), "x");
     std::filesystem::create_directories(dir.Path() + "Config");
+    std::filesystem::create_directories(dir.Path() + "zanko");
+    testsupport::WriteFileBytes(dir.File("ZANKO"), "program");
 
     struct Case {
         const char* relative;
@@ -21,6 +23,8 @@ TEST(ProgramFolder, ResolvesNamesWithoutRegardToCase) {
         {"config\\orvale.ini", "Config/orvale.ini"}, // new file keeps the given name
         {"LOG/new/File.txt", "log/new/File.txt"},
         {"Tmp/", "Tmp/"},
+        {"ZANKO\\ifTable.zko", "zanko/ifTable.zko"}, // the folder, not the program beside it
+        {"ZANKO", "ZANKO"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::ResolveInFolder(dir.Path(), c.relative), dir.Path() + c.expected)

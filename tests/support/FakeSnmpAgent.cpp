@@ -63,8 +63,7 @@ void FakeSnmpAgent::OnReadable() {
     std::vector<unsigned char> p(65536);
     sockaddr_in from{};
     socklen_t fromLen = sizeof(from);
-    ssize_t n = recvfrom(m_fd, p.data(), p.size(), 0, reinterpret_cast<sockaddr*>(&from),
-                         &fromLen);
+    ssize_t n = recvfrom(m_fd, p.data(), p.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
     if (n <= 0)
         return;
     p.resize(static_cast<size_t>(n));

@@ -150,7 +150,9 @@ SnmpdFixture::~SnmpdFixture() {
     RemoveTree(m_strFolder);
 }
 
-std::string SnmpdFixture::Host() const { return "127.0.0.1:" + std::to_string(m_nPort); }
+std::string SnmpdFixture::Host() const {
+    return "127.0.0.1:" + std::to_string(m_nPort);
+}
 
 std::string SnmpdFixture::Log() const {
     std::ifstream in(m_strFolder + "snmpd.log");
@@ -190,8 +192,7 @@ bool SnmpdFixture::Start() {
     // Its own persistent folder and no MIB modules to parse: it answers by OID.
     std::vector<std::string> envs = {"SNMP_PERSISTENT_DIR=" + m_strFolder + "persist",
                                      "SNMPCONFPATH=" + m_strFolder + ":" + m_strFolder + "persist",
-                                     "MIBS=",
-                                     "PATH=/usr/sbin:/usr/bin:/bin"};
+                                     "MIBS=", "PATH=/usr/sbin:/usr/bin:/bin"};
     std::vector<char*> envp;
     for (auto& e : envs)
         envp.push_back(e.data());

@@ -23,10 +23,10 @@ namespace {
 
 // Values of every type the result text has to show, under a private subtree.
 const std::vector<std::string> kAgentExtras = {
-    "override .1.3.6.1.4.1.99999.1.0 octet_str 0x00FC00000001",  // binary: stays hex
-    "override .1.3.6.1.4.1.99999.2.0 octet_str 0x8AC48E8B",      // Shift-JIS 監視
-    "override .1.3.6.1.4.1.99999.3.0 octet_str 0xE79BA3E8A696",  // UTF-8 監視
-    "override .1.3.6.1.4.1.99999.4.0 octet_str 0xB4C6BBEB",      // EUC-JP 監視
+    "override .1.3.6.1.4.1.99999.1.0 octet_str 0x00FC00000001",   // binary: stays hex
+    "override .1.3.6.1.4.1.99999.2.0 octet_str 0x8AC48E8B",       // Shift-JIS 監視
+    "override .1.3.6.1.4.1.99999.3.0 octet_str 0xE79BA3E8A696",   // UTF-8 監視
+    "override .1.3.6.1.4.1.99999.4.0 octet_str 0xB4C6BBEB",       // EUC-JP 監視
     "override -rw .1.3.6.1.4.1.99999.5.0 octet_str \"writable\"", // SET target
 };
 
@@ -52,7 +52,9 @@ protected:
 };
 SnmpdFixture* SnmpAgentTest::s_agent = nullptr;
 
-std::vector<std::string> Lines(const CSnmpApi& api) { return api.GetResultLines(); }
+std::vector<std::string> Lines(const CSnmpApi& api) {
+    return api.GetResultLines();
+}
 
 } // namespace
 
@@ -131,8 +133,8 @@ TEST_F(SnmpAgentTest, ResultLinesOfEveryValueType) {
     ASSERT_EQ(Run(api), 0);
     auto lines = Lines(api);
     ASSERT_EQ(lines.size(), 10u) << api.GetResultText();
-    EXPECT_TRUE(std::regex_match(lines[0],
-                                 std::regex(R"(sysUpTimeInstance=Timeticks: \(\d+\) \d+:\d\d:\d\d\.\d\d)")))
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex(R"(sysUpTimeInstance=Timeticks: \(\d+\) \d+:\d\d:\d\d\.\d\d)")))
         << lines[0];
     EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(snmpInPkts\.0=Counter32: \d+)")))
         << lines[1];
@@ -203,8 +205,8 @@ TEST_F(SnmpAgentTest, SetItemsTypedFromTheMibOrByLetter) {
     // letter; an item without "=" is skipped.
     CSnmpApi set;
     ASSERT_TRUE(set.Set(2, s_agent->Host(), kWriteCommunity, "",
-                        "sysContact.0=ops team\tno equals sign\n.1.3.6.1.4.1.99999.5.0:s=場所 A",
-                        2, 1));
+                        "sysContact.0=ops team\tno equals sign\n.1.3.6.1.4.1.99999.5.0:s=場所 A", 2,
+                        1));
     ASSERT_EQ(Run(set), 0);
     EXPECT_EQ(set.GetResultText(),
               "sysContact.0=STRING: \"ops team\"\nenterprises.99999.5.0=STRING: 場所 A\n");
@@ -286,8 +288,8 @@ TEST_F(SnmpAgentTest, WrongPasswordThenRightOneInOneProcess) {
     for (int mode : {3, 4, 5, 6}) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         const std::string user = UserForMode(mode);
-        for (const char* password : {"a-wrong-password", kV3Password, "another-wrong-one",
-                                     kV3Password}) {
+        for (const char* password :
+             {"a-wrong-password", kV3Password, "another-wrong-one", kV3Password}) {
             CSnmpApi api;
             auto t0 = Clock::now();
             ASSERT_TRUE(api.Get(mode, s_agent->Host(), user, password, "sysName.0", 2, 1));

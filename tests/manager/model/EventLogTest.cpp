@@ -14,7 +14,9 @@
 namespace {
 
 int64_t g_tNow = 1714525200; // 2024/05/01 01:00:00 UTC
-int64_t TestNow() { return g_tNow; }
+int64_t TestNow() {
+    return g_tNow;
+}
 
 struct Forwarded {
     std::string source;
@@ -86,7 +88,7 @@ TEST_F(EventLogTest, AppendedLinesAreExactlyTheFormat) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(m_sink.m_rows.size(), 2u);
     EXPECT_EQ(m_sink.m_rows[0]->m_strNode, "router1"); // newest on top
-    EXPECT_EQ(m_doc.m_eventList[0]->m_strNode, "-");  // written as "-" and kept so
+    EXPECT_EQ(m_doc.m_eventList[0]->m_strNode, "-");   // written as "-" and kept so
 
     // A map never saved keeps its events in memory only.
     m_doc.SetPathName("");
@@ -121,7 +123,8 @@ TEST_F(EventLogTest, LimitDropsTheOldestFromListAndView) {
     m_doc.OnCloseDocument();
     const std::string rewritten = LogBytes();
     EXPECT_EQ(std::count(rewritten.begin(), rewritten.end(), '\n'), 1000);
-    EXPECT_EQ(rewritten.substr(0, rewritten.find('\n') + 1), "0\t2024/05/01 01:00:00\t0\tn\te1\r\n");
+    EXPECT_EQ(rewritten.substr(0, rewritten.find('\n') + 1),
+              "0\t2024/05/01 01:00:00\t0\tn\te1\r\n");
     EXPECT_EQ(rewritten, bytes.substr(bytes.find('\n') + 1));
 }
 
@@ -139,8 +142,8 @@ TEST_F(EventLogTest, LoadKeepsTheNewestLogSizeLinesAndRewriteGivesThemBack) {
     std::string expected;
     for (int i = 0; i < 1500; ++i) {
         char line[128];
-        snprintf(line, sizeof line, "%d\t2024/05/%02d %02d:%02d:00\t2\tnode%d\tevent %d\r\n",
-                 i % 5, 1 + i / 1440, (i / 60) % 24, i % 60, i, i);
+        snprintf(line, sizeof line, "%d\t2024/05/%02d %02d:%02d:00\t2\tnode%d\tevent %d\r\n", i % 5,
+                 1 + i / 1440, (i / 60) % 24, i % 60, i, i);
         file += line;
         if (i >= 500) {
             expected += line;

@@ -32,8 +32,8 @@ TEST(MapDriverTest, LoadsAndSavesAMapWithoutAWindow) {
     const std::string in = dir.File("full.vrm");
     const std::string out = dir.File("copy.vrm");
     ASSERT_TRUE(testsupport::WriteFileBytes(in, original));
-    DriverRun r = RunDriver({QString::fromStdString(dir.Path()), QString::fromStdString(in), "--save",
-                       QString::fromStdString(out)});
+    DriverRun r = RunDriver({QString::fromStdString(dir.Path()), QString::fromStdString(in),
+                             "--save", QString::fromStdString(out)});
     ASSERT_EQ(r.nExit, 0);
     EXPECT_EQ(r.out, "objects 7 lines 4 interfaces 6 pollings 4 events 0\n");
     const std::string written = testsupport::ReadFileBytes(out);
@@ -55,11 +55,11 @@ TEST(MapDriverTest, ReportsBadArgumentsAndFiles) {
                   .nExit,
               1);
     ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("m.vrm"), "DEFPOLLINT 5\n"));
-    EXPECT_EQ(RunDriver({QString::fromStdString(dir.Path()),
-                         QString::fromStdString(dir.File("m.vrm")), "--save",
-                         QString::fromStdString(dir.File("no/folder/x.vrm"))})
-                  .nExit,
-              2);
+    EXPECT_EQ(
+        RunDriver({QString::fromStdString(dir.Path()), QString::fromStdString(dir.File("m.vrm")),
+                   "--save", QString::fromStdString(dir.File("no/folder/x.vrm"))})
+            .nExit,
+        2);
 }
 
 } // namespace

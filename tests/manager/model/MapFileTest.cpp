@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <regex>
 #include <sys/stat.h>
-#include <dirent.h>
 
 #include "common/charset/Charset.h"
 #include "manager/model/CMapDocHost.h"
@@ -13,7 +13,9 @@
 
 namespace {
 
-int64_t FixedNow() { return 1714525200; } // 2024-05-01 01:00:00 UTC
+int64_t FixedNow() {
+    return 1714525200;
+} // 2024-05-01 01:00:00 UTC
 
 class MapFileTest : public ::testing::Test {
 protected:
@@ -69,7 +71,8 @@ TEST_F(MapFileTest, CorpusReadsWritesAndRereadsUnchanged) {
 
 TEST_F(MapFileTest, CorpusValuesArriveWhereTheyBelong) {
     const std::string mapPath = m_dir.File("full.vrm");
-    ASSERT_TRUE(testsupport::WriteFileBytes(mapPath, testsupport::ReadFileBytes(Corpus("full.vrm"))));
+    ASSERT_TRUE(
+        testsupport::WriteFileBytes(mapPath, testsupport::ReadFileBytes(Corpus("full.vrm"))));
     CVIRELDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(mapPath));
     EXPECT_EQ(doc.m_objectMap.size(), 7u);
@@ -109,11 +112,14 @@ TEST_F(MapFileTest, SettingLineEdgeCases) {
     CVIRELDoc doc;
     ReadText(doc, "TRAP_PORT 1162\nTRAP_PORT 70000\nBEEP LOW x.wav 2\nBACKGRAND  1\n"
                   "DHCPMON 3\nSPDAY 2024/01/02 8 two words\nCHART_SETTING\tname only\n"
-                  "BHOURS 0 " + std::string(47, '1') + "\nBHOURS 10 " + std::string(48, '1') +
-                  "\nBHOURS 9 " + std::string(48, '1') + "x\nDEFALARM\nDEFTRAP\n"
-                  "DEFTRAP    LOW:EXEC:a\tb  \nLOGSAVEDIR\nSYSLOGD 1\n"
-                  "DEFWCOMMUNITY old\nWINELOG 3 no colon\nunknown words\n\n#comment\n"
-                  "LOGSIZE " + std::string(3000, '9') + "\n");
+                  "BHOURS 0 " +
+                      std::string(47, '1') + "\nBHOURS 10 " + std::string(48, '1') + "\nBHOURS 9 " +
+                      std::string(48, '1') +
+                      "x\nDEFALARM\nDEFTRAP\n"
+                      "DEFTRAP    LOW:EXEC:a\tb  \nLOGSAVEDIR\nSYSLOGD 1\n"
+                      "DEFWCOMMUNITY old\nWINELOG 3 no colon\nunknown words\n\n#comment\n"
+                      "LOGSIZE " +
+                      std::string(3000, '9') + "\n");
     EXPECT_EQ(doc.m_nTrapPort, 1162u);
     EXPECT_EQ(doc.m_nBeepInterval, 5);
     EXPECT_EQ(doc.m_strBeepSound, "x.wav");
@@ -307,7 +313,8 @@ TEST_F(MapFileTest, LoadingOpensTheReceiversOfTheMap) {
     host.m_calls.clear();
     host.m_bFail = true;
     doc.ReadMapFile("TRAP_PORT 162\nSYSLOG_PORT 514\nDHCPMON 1\n", "");
-    EXPECT_EQ(host.m_calls, (std::vector<std::string>{"trap 162", "syslog 514", "dhcp 1", "dhcp 0"}));
+    EXPECT_EQ(host.m_calls,
+              (std::vector<std::string>{"trap 162", "syslog 514", "dhcp 1", "dhcp 0"}));
     EXPECT_EQ(host.m_messages,
               (std::vector<std::string>{"TRAP受信できません。", "syslog受信できません。",
                                         "DHCPクライアント側モニタができません。",
@@ -320,7 +327,8 @@ TEST_F(MapFileTest, LoadingOpensTheReceiversOfTheMap) {
     host.m_calls.clear();
     // "DHCPMON" is one of the settings that carry over to the next map.
     doc.ReadMapFile("#only a comment\n", "");
-    EXPECT_EQ(host.m_calls, (std::vector<std::string>{"trap 0", "stop syslog", "dhcp 1", "dhcp 0"}));
+    EXPECT_EQ(host.m_calls,
+              (std::vector<std::string>{"trap 0", "stop syslog", "dhcp 1", "dhcp 0"}));
     host.m_calls.clear();
     doc.ReadMapFile("DHCPMON 0\n", "");
     EXPECT_EQ(host.m_calls,

@@ -30,19 +30,19 @@ const char* kBaseMap = "NODE n1 100 100 PC\n{\nIPADDR 10.0.0.1\n"
 std::string Summary(const CVIRELDoc& doc) {
     std::string s;
     for (const auto& [name, p] : doc.m_objectMap) {
-        s += p->m_strKind + " " + name + " " + std::to_string(p->m_x) + "," +
-             std::to_string(p->m_y);
+        s +=
+            p->m_strKind + " " + name + " " + std::to_string(p->m_x) + "," + std::to_string(p->m_y);
         for (const auto& t : p->m_interfaces) {
             if (p->IsBusRing()) {
-                s += " " + t->m_strKey + "@" + std::to_string(t->m_x) + "," +
-                     std::to_string(t->m_y);
+                s +=
+                    " " + t->m_strKey + "@" + std::to_string(t->m_x) + "," + std::to_string(t->m_y);
             }
         }
         s += "\n";
     }
     for (const auto& l : doc.m_lineList) {
-        s += "LINE " + l->m_strObject1 + "(" + l->m_strInterface1 + ")-" + l->m_strObject2 +
-             "(" + l->m_strInterface2 + ") " + std::to_string(l->m_nWidth) + " " +
+        s += "LINE " + l->m_strObject1 + "(" + l->m_strInterface1 + ")-" + l->m_strObject2 + "(" +
+             l->m_strInterface2 + ") " + std::to_string(l->m_nWidth) + " " +
              std::to_string(l->m_nStyle) + "\n";
     }
     return s;
@@ -106,27 +106,36 @@ TEST_F(MapObjectOpsTest, OperationsTable) {
          },
          "BUS bus 0,0 t1@100,300 t2@164,300 t3@228,300\nNODE n1 100,100\nNODE n2 200,100\n"
          "NODE new_node 64,64\nRING ring 0,0 r1@400,400\nWAN wan 500,100\n",
-         lines, {}, false},
+         lines,
+         {},
+         false},
         {"symbol at (0,5) stays",
          [](CVIRELDoc& d) { EXPECT_TRUE(d.AddSymbol("SUBNET", "s", 0, 5, "SUB", "m.vrm")); },
          "BUS bus 0,0 t1@100,300 t2@164,300 t3@228,300\nNODE n1 100,100\nNODE n2 200,100\n"
          "RING ring 0,0 r1@400,400\nSUBNET s 0,5\nWAN wan 500,100\n",
-         lines, {}, false},
+         lines,
+         {},
+         false},
         {"second line between two nodes replaces the first one's ends",
          [](CVIRELDoc& d) { d.AddLine("n2", "ANY", "n1", "ANY", 3, 0); },
          objs,
          "LINE n1(ANY)-n2(ANY) 3 0\nLINE n1(ANY)-bus(t1) 0 0\nLINE bus(t2)-n2(ANY) 2 0\n"
          "LINE ring(r1)-wan(ANY) 0 0\n",
-         {}, false},
+         {},
+         false},
         {"a line to another tap of the same BUS is added",
          [](CVIRELDoc& d) { d.AddLine("n1", "ANY", "bus", "t3", 0, 0); },
-         objs, lines + "LINE n1(ANY)-bus(t3) 0 0\n", {}, false},
+         objs,
+         lines + "LINE n1(ANY)-bus(t3) 0 0\n",
+         {},
+         false},
         {"a reversed line to the same tap updates it; styled lines get width 1",
          [](CVIRELDoc& d) { d.AddLine("bus", "t1", "n1", "ifOperStatus.1", 5, 2); },
          objs,
          "LINE n1(ifOperStatus.1)-n2(ANY) 0 0\nLINE n1(ifOperStatus.1)-bus(t1) 1 2\n"
          "LINE bus(t2)-n2(ANY) 2 0\nLINE ring(r1)-wan(ANY) 0 0\n",
-         {}, false},
+         {},
+         false},
         {"move an object; a missing one is nothing",
          [](CVIRELDoc& d) {
              d.MoveObject("wan", 7, 8);
@@ -134,7 +143,9 @@ TEST_F(MapObjectOpsTest, OperationsTable) {
          },
          "BUS bus 0,0 t1@100,300 t2@164,300 t3@228,300\nNODE n1 100,100\nNODE n2 200,100\n"
          "RING ring 0,0 r1@400,400\nWAN wan 7,8\n",
-         lines, {}, true},
+         lines,
+         {},
+         true},
         {"add a tap after t1",
          [](CVIRELDoc& d) {
              int32_t id = TapId(d, "bus", "t1");
@@ -146,7 +157,9 @@ TEST_F(MapObjectOpsTest, OperationsTable) {
          },
          "BUS bus 0,0 t1@100,300 NEW@132,332 t2@164,300 t3@228,300\nNODE n1 100,100\n"
          "NODE n2 200,100\nRING ring 0,0 r1@400,400\nWAN wan 500,100\n",
-         lines, {"TAP追加=*"}, true},
+         lines,
+         {"TAP追加=*"},
+         true},
         {"move and snap taps",
          [](CVIRELDoc& d) {
              d.MoveTap(TapId(d, "bus", "t2"), 171, -13);
@@ -156,14 +169,17 @@ TEST_F(MapObjectOpsTest, OperationsTable) {
          },
          "BUS bus 0,0 t1@100,300 t2@160,0 t3@228,300\nNODE n1 100,100\nNODE n2 200,100\n"
          "RING ring 0,0 r1@411,411\nWAN wan 500,100\n",
-         lines, {}, true},
+         lines,
+         {},
+         true},
         {"rename renames the line ends in both directions",
          [](CVIRELDoc& d) { d.RenameObject("n2", "core"); },
          "BUS bus 0,0 t1@100,300 t2@164,300 t3@228,300\nNODE core 200,100\nNODE n1 100,100\n"
          "RING ring 0,0 r1@400,400\nWAN wan 500,100\n",
          "LINE n1(ifOperStatus.1)-core(ANY) 0 0\nLINE n1(ANY)-bus(t1) 0 0\n"
          "LINE bus(t2)-core(ANY) 2 0\nLINE ring(r1)-wan(ANY) 0 0\n",
-         {"名前変更 古い名前=n2"}, true},
+         {"名前変更 古い名前=n2"},
+         true},
         {"delete a node with its lines",
          [](CVIRELDoc& d) { d.DeleteMapObject("n1"); },
          "BUS bus 0,0 t1@100,300 t2@164,300 t3@228,300\nNODE n2 200,100\n"
@@ -177,14 +193,16 @@ TEST_F(MapObjectOpsTest, OperationsTable) {
          "RING ring 0,0 r1@400,400\nWAN wan 500,100\n",
          "LINE n1(ifOperStatus.1)-n2(ANY) 0 0\nLINE n1(ANY)-bus(t1) 0 0\n"
          "LINE ring(r1)-wan(ANY) 0 0\n",
-         {"ライン削除=bus(t2)-n2(ANY)", "TAP削除=t2"}, true},
+         {"ライン削除=bus(t2)-n2(ANY)", "TAP削除=t2"},
+         true},
         {"deleting the last tap of a RING removes the RING",
          [](CVIRELDoc& d) { d.DeleteTap(TapId(d, "ring", "r1")); },
          "BUS bus 0,0 t1@100,300 t2@164,300 t3@228,300\nNODE n1 100,100\nNODE n2 200,100\n"
          "WAN wan 500,100\n",
          "LINE n1(ifOperStatus.1)-n2(ANY) 0 0\nLINE n1(ANY)-bus(t1) 0 0\n"
          "LINE bus(t2)-n2(ANY) 2 0\n",
-         {"ライン削除=ring(r1)-wan(ANY)", "TAP削除=r1"}, true},
+         {"ライン削除=ring(r1)-wan(ANY)", "TAP削除=r1"},
+         true},
         {"unknown names and tap ids change nothing",
          [](CVIRELDoc& d) {
              d.DeleteMapObject("ghost");
@@ -196,14 +214,18 @@ TEST_F(MapObjectOpsTest, OperationsTable) {
              EXPECT_FALSE(d.ModifySymbol("ghost", "g", "", ""));
              EXPECT_FALSE(d.ModifySymbol("wan", "n1", "", ""));
          },
-         objs, lines, {}, false},
+         objs,
+         lines,
+         {},
+         false},
         {"modify a symbol: rename, icon and address",
          [](CVIRELDoc& d) { EXPECT_TRUE(d.ModifySymbol("wan", "wan2", "GLOBE", "near")); },
          "BUS bus 0,0 t1@100,300 t2@164,300 t3@228,300\nNODE n1 100,100\nNODE n2 200,100\n"
          "RING ring 0,0 r1@400,400\nWAN wan2 500,100\n",
          "LINE n1(ifOperStatus.1)-n2(ANY) 0 0\nLINE n1(ANY)-bus(t1) 0 0\n"
          "LINE bus(t2)-n2(ANY) 2 0\nLINE ring(r1)-wan2(ANY) 0 0\n",
-         {"名前変更 古い名前=wan"}, true},
+         {"名前変更 古い名前=wan"},
+         true},
     };
     for (const OpCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,8 +293,9 @@ TEST_F(MapObjectOpsTest, BusAndRingLayout) {
     EXPECT_EQ(doc.FindObject("b")->m_strAddress, "net");
     EXPECT_TRUE(doc.IsModified());
 
-    ASSERT_TRUE(doc.AddBusRing("RING", "r", "", "{\nTAP  a 100 100\nTAP  b 1 1\nTAP  c 1 1\n"
-                                                "TAP  d 1 1\n}"));
+    ASSERT_TRUE(doc.AddBusRing("RING", "r", "",
+                               "{\nTAP  a 100 100\nTAP  b 1 1\nTAP  c 1 1\n"
+                               "TAP  d 1 1\n}"));
     ASSERT_TRUE(doc.ModifyBusRing("r", "r2", true, ""));
     const auto& ring = doc.FindObject("r2")->m_interfaces;
     // r = 4 * 64 / 2pi = 40.74; centre (140, 100).

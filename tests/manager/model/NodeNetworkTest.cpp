@@ -4,8 +4,8 @@
 #include "manager/model/CEventSink.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
-#include "tests/support/TestPaths.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -141,12 +141,10 @@ TEST(NodeNetworkTest, InterfaceEvaluation) {
     EXPECT_EQ(itf.OnPollResult(1, "ifAdminStatus.1=INTEGER: 2\n"), 5);
     EXPECT_EQ(itf.m_state.GetState(), 4);
     EXPECT_EQ(itf.m_nPollCount, 1);
-    EXPECT_EQ(itf.OnPollResult(0, "ifOperStatus.1=INTEGER: 1\nifAdminStatus.1=INTEGER: 1\n"),
-              5);
+    EXPECT_EQ(itf.OnPollResult(0, "ifOperStatus.1=INTEGER: 1\nifAdminStatus.1=INTEGER: 1\n"), 5);
     EXPECT_EQ(itf.m_nOkCount, 1);
     // No decision sends the interface back to unknown, with an event.
-    EXPECT_EQ(itf.OnPollResult(0, "ifOperStatus.1=INTEGER: 1\nifAdminStatus.1=INTEGER: 2\n"),
-              5);
+    EXPECT_EQ(itf.OnPollResult(0, "ifOperStatus.1=INTEGER: 1\nifAdminStatus.1=INTEGER: 2\n"), 5);
     EXPECT_EQ(itf.m_state.GetState(), 0);
 }
 
@@ -207,7 +205,7 @@ TEST(NodeNetworkTest, OverallStateKeysAndNames) {
     node.m_bMonitor = 0;
     EXPECT_EQ(node.GetOverallState(), 0);
     EXPECT_STREQ(node.GetStateName(), "停止");
-    const std::pair<int32_t, const char*> keys[] = {{1, "NORMAL"}, {5, "HIGH"}, {7, "OFF"},
+    const std::pair<int32_t, const char*> keys[] = {{1, "NORMAL"}, {5, "HIGH"},    {7, "OFF"},
                                                     {8, "PAIR"},   {-1, "UNKOWN"}, {9, "UNKOWN"}};
     for (auto [state, key] : keys) {
         node.m_nState = state;
