@@ -120,13 +120,27 @@ char TypeLetterFromMib(const std::vector<unsigned long>& name) {
     }
 }
 
+int g_nRequestsInFlight = 0;
+
 } // namespace
 
 CSnmpApi::CSnmpApi() = default;
 
 CSnmpApi::~CSnmpApi() {
+    SetInFlight(false);
     DisarmDeadline();
     CloseSession();
+}
+
+int CSnmpApi::GetRequestsInFlight() {
+    return g_nRequestsInFlight;
+}
+
+void CSnmpApi::SetInFlight(bool bInFlight) {
+    if (bInFlight != m_bInFlight) {
+        m_bInFlight = bInFlight;
+        g_nRequestsInFlight += bInFlight ? 1 : -1;
+    }
 }
 
 bool CSnmpApi::Get(int nMode, const std::string& strHost, const std::string& strComOrUser,
@@ -158,6 +172,7 @@ bool CSnmpApi::Set(int nMode, const std::string& strHost, const std::string& str
 }
 
 void CSnmpApi::Reset() {
+    SetInFlight(false);
     DisarmDeadline();
     CloseSession();
     m_nState = kStateIdle;
@@ -225,6 +240,7 @@ void CSnmpApi::CloseSession() {
 }
 
 void CSnmpApi::Finish(int nError) {
+    SetInFlight(false);
     DisarmDeadline();
     m_nError = nError;
     m_nState = kStateFinished;
@@ -381,6 +397,7 @@ bool CSnmpApi::SendRequest() {
     bool reuse = m_pSession && m_nState != kStateSent && (m_nMode == 1 || m_nMode == 2) &&
                  key == m_strSessionKey;
     m_nState = kStateSent;
+    SetInFlight(true);
     m_nError = kErrorNone;
     m_resultLines.clear();
     m_resultValues.clear();

@@ -76,6 +76,11 @@ public:
     // The socket of the open session, -1 when there is none.
     int GetSocket() const;
 
+    // Requests of the whole process that have left and not finished yet. A finished channel
+    // whose result nobody took keeps its socket but is not counted, so the engine's session
+    // cap is never filled by results that wait (paused nodes, nodes outside their hours).
+    static int GetRequestsInFlight();
+
     int m_nRequest = kRequestGet;
     uint32_t m_dwResponseTime = 0; // ms from sending to finishing (all walk steps)
     int m_nState = kStateIdle;
@@ -107,6 +112,8 @@ private:
 
     snmp_session* m_pSession = nullptr; // in the library's session list
     bool m_bClosing = false;            // callbacks during our own close are ignored
+    bool m_bInFlight = false;           // counted in GetRequestsInFlight
+    void SetInFlight(bool bInFlight);
     std::string m_strSessionKey;        // what the open v1/v2c session was opened with
     int m_nTimeoutMs = 0;
     int m_nRetry = 0;

@@ -109,7 +109,24 @@ void CPolling::SetClock(std::int64_t (*pfnNow)()) {
 CPolling::CPolling() : m_nLogLimit(CurrentLogLimit()) {}
 
 // The members' own destructors close the SNMP session and terminate a running command.
-CPolling::~CPolling() = default;
+namespace {
+int g_nRunningExecs = 0;
+} // namespace
+
+CPolling::~CPolling() {
+    SetExecCounted(false);
+}
+
+int CPolling::GetRunningExecCount() {
+    return g_nRunningExecs;
+}
+
+void CPolling::SetExecCounted(bool bCounted) {
+    if (bCounted != m_bExecCounted) {
+        m_bExecCounted = bCounted;
+        g_nRunningExecs += bCounted ? 1 : -1;
+    }
+}
 
 void CPolling::SetLevel(const std::string& strLevel) {
     m_strLevel = strLevel;
@@ -311,11 +328,13 @@ void CPolling::UpdateMibResponseTime(std::uint32_t dwResponseTime) {
 bool CPolling::StartExec(const std::vector<std::string>& args) {
     m_exec.Stop();
     m_bExecRunning = false;
+    SetExecCounted(false);
     m_strPrevResult.clear();
     if (args.empty() || !m_exec.Run(args)) {
         return false;
     }
     m_bExecRunning = true;
+    SetExecCounted(true);
     return true;
 }
 
@@ -350,6 +369,7 @@ int CPolling::EvaluateExec() {
     }
     const int flags = Feed(ok ? RESULT_OK : RESULT_FAULT);
     m_bExecRunning = false;
+    SetExecCounted(false);
     return flags;
 }
 

@@ -70,6 +70,10 @@ public:
     bool StartExec(const std::vector<std::string>& args);
     bool CheckExec();
     int EvaluateExec();
+    // Commands of pollings of the whole process that were started and not yet evaluated. A
+    // polling deleted (or a map closed) while its command runs stops the command and no
+    // longer counts, so the engine's command cap never fills with commands that are gone.
+    static int GetRunningExecCount();
 
     // Next entry "address\tMAC\tcolumn" of a finished "AMAP" walk; empty when exhausted.
     std::string NextAddressMapEntry();
@@ -145,4 +149,6 @@ private:
     void UpdateAverage(std::uint32_t dwRtt);
     int EvaluateProc(const std::string& strResult, const std::string& strValue);
     std::size_t m_nAmapNext = 0; // next line of the finished walk for NextAddressMapEntry
+    void SetExecCounted(bool bCounted);
+    bool m_bExecCounted = false; // counted in GetRunningExecCount
 };

@@ -21,6 +21,7 @@
 class CDocView;
 class CEventSink;
 class CMapDocHost;
+class CMonitorHooks;
 
 struct tagRect {
     int32_t left = 0;
@@ -160,6 +161,48 @@ public:
     void PurgePollingSets();
     void CheckEngineChange(CNodeNetwork& node, const CSnmpApi& request);
 
+    // ---- Monitoring engine: one tick every 200 ms (map canvas or headless timer).
+    // Limits: no new SNMP request while more than 40 are in flight (a MIBGET polling then
+    // tries again 5 seconds later), at most 20 EXEC commands at once.
+    static constexpr int kMaxSnmpRequests = 40;
+    static constexpr int kMaxExecCommands = 20;
+    static constexpr int kBusyRetryDelay = 5;
+    void MonitorTick();
+    void PollNodes();
+    void PollInterfaces();
+    void StartPollingRequest(CPolling& polling, int nMode, const std::string& strHost,
+                             const std::string& strUser, const std::string& strPassword,
+                             int nTimeout, int nRetry);
+    void StartInterfacePoll(CInterface& iface, int nMode, const std::string& strHost,
+                            const std::string& strUser, const std::string& strPassword,
+                            int nTimeout, int nRetry);
+    void SendPing(CPolling& polling, const std::string& strAddress, const std::string& strNode,
+                  int nTimeout, int nRetry);
+    void StartTcpCheck(CPolling& polling, const std::string& strAddress,
+                       const std::string& strDefinition);
+    void CheckTcpResult(CNodeNetwork& node, CPolling& polling);
+    void ProcessPingResults();
+    // The polling's description, else its catalog name.
+    std::string GetPollingDisplayName(const CPolling& polling);
+    // The process-wide tick counter (never reset by loading a map; tests set it).
+    static int32_t GetTickCounter();
+    static void SetTickCounter(int32_t n);
+
+    // ---- Map state, alarm and node monitoring commands.
+    void UpdateMapState();
+    void AlarmBeep(int32_t nState);
+    void RePoll(const std::string& strNode);
+    void PausePolling(const std::string& strNode);
+    void DeleteLine(const std::string& strObject1, const std::string& strInterface1,
+                    const std::string& strObject2, const std::string& strInterface2);
+
+    // ---- Business hours: the grid (and the special days) at the current local time.
+    bool IsBusinessHours() const;
+
+    // The shell side of the engine; nullptr: silent defaults.
+    void SetMonitorHooks(CMonitorHooks* pHooks) { m_pMonitorHooks = pHooks; }
+    CMonitorHooks& GetMonitorHooks();
+
     // ---- Polling value logs (the files are the pollings' own).
     void SavePollingLogs();
     void LoadPollingLogs(const std::string& strPath);
@@ -254,6 +297,7 @@ public:
     int64_t m_tLastAvailability = 0;
     int32_t m_nExecCount = 0;
     std::string m_strLastJobDate;
+    CAsyncPing m_ping;
 
     // Map appearance and window.
     std::string m_strBackground; // full path of the background bitmap, empty for none
@@ -291,6 +335,10 @@ private:
     std::vector<CDocView*> m_views;
     CEventSink* m_pEventSink = nullptr;
     CMapDocHost* m_pHost = nullptr;
+    CMonitorHooks* m_pMonitorHooks = nullptr;
+    bool m_bInTick = false;
+    // Polling ids met by the map-state pass (kept to reuse its buckets from tick to tick).
+    std::unordered_map<std::string, int32_t> m_tickIds;
 
     mutable bool m_bIndexDirty = false;
     mutable std::unordered_map<std::string, std::set<std::string>> m_addrIndex;

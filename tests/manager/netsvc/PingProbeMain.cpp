@@ -22,14 +22,14 @@ int main(int argc, char** argv) {
     });
     int pending = 0;
     for (int i = 1; i < argc; ++i) {
-        std::string spec = argv[i];
-        const size_t eq = spec.find('=');
+        std::string arg = argv[i];
+        const size_t eq = arg.find('=');
         if (eq == std::string::npos)
             continue;
-        const std::string tag = spec.substr(0, eq);
+        const std::string tag = arg.substr(0, eq);
         char address[64] = {};
         int ttl = 64, retries = 0, timeout = 1000;
-        if (std::sscanf(spec.c_str() + eq + 1, "%63[^,],%d,%d,%d", address, &ttl, &retries,
+        if (std::sscanf(arg.c_str() + eq + 1, "%63[^,],%d,%d,%d", address, &ttl, &retries,
                         &timeout) != 4)
             continue;
         const int id = ping.Request(address, tag, timeout, retries, 32, ttl);

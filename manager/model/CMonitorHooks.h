@@ -1,0 +1,54 @@
+#pragma once
+// What the monitoring engine asks of the program around it. The engine itself is headless: the
+// shell implements these with its main frame, tray and sound player; without hooks the engine
+// runs silently (no sound, no balloon, no status line) and starts commands itself.
+//
+// The periodic jobs of other parts of the engine (mail queue, ARP watch, MAC-bound nodes, daily
+// jobs, node finder, syslog and DHCP queues) are called from the tick through here until the
+// document carries them.
+#include <cstdint>
+#include <string>
+
+class CPolling;
+class CVIRELDoc;
+
+class CMonitorHooks {
+public:
+    virtual ~CMonitorHooks() = default;
+
+    // ---- Alarm.
+    virtual void PlaySystemBeep() {}
+    // Full path of the wave file; played without waiting.
+    virtual void PlayWave(const std::string& /*strPath*/) {}
+    // The main frame exists and is hidden (in the tray): the alarm shows a balloon.
+    virtual bool IsMainFrameHidden() const { return false; }
+    virtual void ShowBalloon(const std::string& /*strTitle*/, const std::string& /*strText*/,
+                             int /*nSeconds*/) {}
+
+    // ---- Main frame texts.
+    virtual void SetStatusText(const std::string& /*strText*/) {}
+    virtual void SetMapTitle(const std::string& /*strTitle*/) {}
+
+    // ---- Commands and names.
+    // Starts a command line detached (the map availability command); false when it could
+    // not be started.
+    virtual bool StartCommand(const std::string& strCommandLine);
+    // The catalog name of a polling definition, "(definition)" when the catalog lacks it.
+    virtual std::string GetPollingName(const std::string& strDefinition);
+    // The "Setup" value "NOUNKNOWNRP" of the user's settings.
+    virtual int GetNoUnknownRePoll();
+
+    // ---- Notification rules of a state change (polling may be null: an interface).
+    virtual void NotifyPolling(CVIRELDoc& /*doc*/, const std::string& /*strNode*/,
+                               const std::string& /*strText*/, const std::string& /*strLevel*/,
+                               int32_t /*nState*/, CPolling* /*pPolling*/) {}
+
+    // ---- Periodic jobs of the tick.
+    virtual void SendQueuedMail(CVIRELDoc& /*doc*/) {}
+    virtual void WatchArpTable(CVIRELDoc& /*doc*/) {}
+    virtual void CheckMacFixedNodes(CVIRELDoc& /*doc*/) {}
+    virtual void DailyJobs(CVIRELDoc& /*doc*/) {}
+    virtual void NodeFinderStep(CVIRELDoc& /*doc*/) {}
+    virtual void DrainSyslogQueue(CVIRELDoc& /*doc*/) {}
+    virtual void DrainDhcpQueues(CVIRELDoc& /*doc*/) {}
+};
