@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -17,6 +18,16 @@ using namespace zankores;
 
 static void InitZankoResources() {
     Q_INIT_RESOURCE(zanko);
+}
+
+// A tool button's text: the menu text without its mnemonic "(&X)" and trailing "...", so that
+// the file output button keeps its short name while the menu item names the dump path.
+static QString ToolText(const char* menuText) {
+    QString text = QString::fromUtf8(menuText);
+    text.remove(QRegularExpression(QStringLiteral("\\s*\\(&.\\)")));
+    if (text.endsWith(QStringLiteral("...")))
+        text.chop(3);
+    return text.trimmed();
 }
 
 CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
@@ -49,8 +60,13 @@ CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
     QToolBar* toolBar = addToolBar("ZANKO");
     toolBar->setObjectName("toolbar128");
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction* a : {copy, fileOutput, refresh, periodic, setup, about})
+    const std::pair<QAction*, const char*> tools[] = {
+        {copy, kItemCopy},         {fileOutput, kItemFileOutput}, {refresh, kItemRefresh},
+        {periodic, kItemPeriodic}, {setup, kItemSetup},           {about, kItemAbout}};
+    for (const auto& [a, menuText] : tools) {
+        a->setIconText(ToolText(menuText));
         toolBar->addAction(a);
+    }
 
     QAction* viewToolBar = toolBar->toggleViewAction();
     viewToolBar->setText(kItemToolBar);

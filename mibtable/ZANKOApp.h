@@ -24,7 +24,7 @@ public:
     // written).
     int ExitInstance();
 
-    bool OpenDocumentFile(const std::string& strPath);
+    bool OpenDocumentFile(const std::string& strGiven);
     void OnFileNew();
     void OnFileOpen();
     void OnSetup();

@@ -122,7 +122,30 @@ char TypeLetterFromMib(const std::vector<unsigned long>& name) {
 
 int g_nRequestsInFlight = 0;
 
+const std::vector<std::string> kNoLines;
+const std::vector<tagSnmpValue> kNoValues;
+
 } // namespace
+
+struct CSnmpApi::tagRequest {
+    snmp_session* m_pSession = nullptr; // in the library's session list
+    bool m_bClosing = false;            // callbacks during our own close are ignored
+    bool m_bInFlight = false;           // counted in GetRequestsInFlight
+    bool m_bBulk = false;
+    int m_nTimeoutMs = 0;
+    int m_nRetry = 0;
+    int m_nReqId = 0;
+    std::string m_strSessionKey; // what the open v1/v2c session was opened with
+    std::string m_strComOrUser;
+    std::string m_strPassword;
+    std::vector<unsigned long> m_walkRoot;
+    std::vector<unsigned long> m_lastOid; // walk: the object the last step asked after
+    std::vector<std::string> m_objects;
+    std::vector<std::string> m_resultLines;
+    std::vector<tagSnmpValue> m_resultValues;
+    uint64_t m_tSentMs = 0;
+    uint64_t m_nDeadlineId = 0;
+};
 
 CSnmpApi::CSnmpApi() = default;
 
@@ -132,13 +155,21 @@ CSnmpApi::~CSnmpApi() {
     CloseSession();
 }
 
+const std::vector<std::string>& CSnmpApi::GetResultLines() const {
+    return m_pReq ? m_pReq->m_resultLines : kNoLines;
+}
+
+const std::vector<tagSnmpValue>& CSnmpApi::GetResultValues() const {
+    return m_pReq ? m_pReq->m_resultValues : kNoValues;
+}
+
 int CSnmpApi::GetRequestsInFlight() {
     return g_nRequestsInFlight;
 }
 
 void CSnmpApi::SetInFlight(bool bInFlight) {
-    if (bInFlight != m_bInFlight) {
-        m_bInFlight = bInFlight;
+    if (m_pReq && bInFlight != m_pReq->m_bInFlight) {
+        m_pReq->m_bInFlight = bInFlight;
         g_nRequestsInFlight += bInFlight ? 1 : -1;
     }
 }
@@ -179,14 +210,12 @@ void CSnmpApi::Reset() {
     m_nError = kErrorNone;
     m_dwResponseTime = 0;
     m_strHost.clear();
-    m_resultLines.clear();
-    m_resultValues.clear();
-    m_objects.clear();
+    m_pReq.reset();
 }
 
 std::string CSnmpApi::GetResultText() const {
     std::string s;
-    for (const auto& line : m_resultLines) {
+    for (const auto& line : GetResultLines()) {
         s += line;
         s += '\n';
     }
@@ -194,9 +223,9 @@ std::string CSnmpApi::GetResultText() const {
 }
 
 int CSnmpApi::GetSocket() const {
-    if (!m_pSession)
+    if (!m_pReq || !m_pReq->m_pSession)
         return -1;
-    void* slp = snmp_sess_pointer(m_pSession);
+    void* slp = snmp_sess_pointer(m_pReq->m_pSession);
     if (!slp)
         return -1;
     netsnmp_transport* t = snmp_sess_transport(slp);
@@ -208,34 +237,36 @@ bool CSnmpApi::Prepare(int nRequest, int nMode, const std::string& strHost,
                        const std::string& strObjects, bool bBulk, int nTimeout, int nRetry) {
     if (strHost.empty() || strObjects.empty())
         return false;
+    if (!m_pReq)
+        m_pReq = std::make_unique<tagRequest>();
     m_strHost = strHost.substr(0, kMaxHost);
-    m_nTimeoutMs = std::max(0, nTimeout) * 1000;
-    m_nRetry = std::max(0, nRetry);
-    m_strComOrUser = strComOrUser;
-    m_strPassword = strPassword;
+    m_pReq->m_nTimeoutMs = std::max(0, nTimeout) * 1000;
+    m_pReq->m_nRetry = std::max(0, nRetry);
+    m_pReq->m_strComOrUser = strComOrUser;
+    m_pReq->m_strPassword = strPassword;
     m_nMode = nMode;
     m_nRequest = nRequest;
-    m_bBulk = nRequest == kRequestWalk && bBulk && nMode >= 2;
-    m_objects = SplitObjects(strObjects, nRequest == kRequestSet ? "\t\r\n" : kBlanks);
+    m_pReq->m_bBulk = nRequest == kRequestWalk && bBulk && nMode >= 2;
+    m_pReq->m_objects = SplitObjects(strObjects, nRequest == kRequestSet ? "\t\r\n" : kBlanks);
     if (nRequest == kRequestWalk) {
-        if (m_objects.empty())
+        if (m_pReq->m_objects.empty())
             return false;
-        if (m_bBulk)
-            m_objects.resize(1);
-        if (!ParseOid(m_objects.front(), m_walkRoot))
-            m_walkRoot.clear(); // the send below ends it with error 6
+        if (m_pReq->m_bBulk)
+            m_pReq->m_objects.resize(1);
+        if (!ParseOid(m_pReq->m_objects.front(), m_pReq->m_walkRoot))
+            m_pReq->m_walkRoot.clear(); // the send below ends it with error 6
     }
     return SendRequest();
 }
 
 void CSnmpApi::CloseSession() {
-    if (!m_pSession)
+    if (!m_pReq || !m_pReq->m_pSession)
         return;
     // The library reports still pending requests to their callback while it closes.
-    m_bClosing = true;
-    snmp_close(m_pSession);
-    m_bClosing = false;
-    m_pSession = nullptr;
+    m_pReq->m_bClosing = true;
+    snmp_close(m_pReq->m_pSession);
+    m_pReq->m_bClosing = false;
+    m_pReq->m_pSession = nullptr;
     UpdateSnmpPump();
 }
 
@@ -244,36 +275,39 @@ void CSnmpApi::Finish(int nError) {
     DisarmDeadline();
     m_nError = nError;
     m_nState = kStateFinished;
-    m_dwResponseTime = static_cast<uint32_t>(SnmpNowMs() - m_tSentMs);
+    m_dwResponseTime = static_cast<uint32_t>(SnmpNowMs() - m_pReq->m_tSentMs);
 }
 
 void CSnmpApi::ArmDeadline() {
     DisarmDeadline();
     // Beyond the library's own time-out and retries: only a request the library dropped
     // without telling us (a REPORT it swallowed) ends here.
-    uint64_t ms = static_cast<uint64_t>(m_nTimeoutMs) * static_cast<uint64_t>(m_nRetry + 1);
-    m_nDeadlineId = AddSnmpDeadline(SnmpNowMs() + ms + 1000, [this] {
-        m_nDeadlineId = 0;
+    uint64_t ms =
+        static_cast<uint64_t>(m_pReq->m_nTimeoutMs) * static_cast<uint64_t>(m_pReq->m_nRetry + 1);
+    m_pReq->m_nDeadlineId = AddSnmpDeadline(SnmpNowMs() + ms + 1000, [this] {
+        m_pReq->m_nDeadlineId = 0;
         if (m_nState == kStateSent)
             Finish(kErrorNoAnswer);
     });
 }
 
 void CSnmpApi::DisarmDeadline() {
-    if (m_nDeadlineId)
-        RemoveSnmpDeadline(m_nDeadlineId);
-    m_nDeadlineId = 0;
+    if (!m_pReq)
+        return;
+    if (m_pReq->m_nDeadlineId)
+        RemoveSnmpDeadline(m_pReq->m_nDeadlineId);
+    m_pReq->m_nDeadlineId = 0;
 }
 
 int CSnmpApi::OpenSession() {
-    if (m_strComOrUser.size() > kMaxSecret || m_strPassword.size() > kMaxSecret)
+    if (m_pReq->m_strComOrUser.size() > kMaxSecret || m_pReq->m_strPassword.size() > kMaxSecret)
         return kErrorLocal;
     netsnmp_session sess;
     snmp_sess_init(&sess);
     sess.callback = &CSnmpApi::Callback;
     sess.callback_magic = this;
-    sess.retries = m_nRetry;
-    sess.timeout = static_cast<long>(m_nTimeoutMs) * 1000;
+    sess.retries = m_pReq->m_nRetry;
+    sess.timeout = static_cast<long>(m_pReq->m_nTimeoutMs) * 1000;
     std::string peer = m_strHost;
     sess.peername = peer.data();
 
@@ -283,8 +317,8 @@ int CSnmpApi::OpenSession() {
     case 1:
     case 2:
         sess.version = m_nMode == 1 ? SNMP_VERSION_1 : SNMP_VERSION_2c;
-        sess.community = reinterpret_cast<u_char*>(m_strComOrUser.data());
-        sess.community_len = m_strComOrUser.size();
+        sess.community = reinterpret_cast<u_char*>(m_pReq->m_strComOrUser.data());
+        sess.community_len = m_pReq->m_strComOrUser.size();
         break;
     case 3:
     case 4:
@@ -293,15 +327,16 @@ int CSnmpApi::OpenSession() {
         bool sha = m_nMode >= 5;
         bool priv = m_nMode == 4 || m_nMode == 6;
         sess.version = SNMP_VERSION_3;
-        sess.securityName = m_strComOrUser.data();
-        sess.securityNameLen = m_strComOrUser.size();
+        sess.securityName = m_pReq->m_strComOrUser.data();
+        sess.securityNameLen = m_pReq->m_strComOrUser.size();
         sess.securityLevel = priv ? SNMP_SEC_LEVEL_AUTHPRIV : SNMP_SEC_LEVEL_AUTHNOPRIV;
         sess.securityAuthProto = sha ? usmHMACSHA1AuthProtocol : usmHMACMD5AuthProtocol;
         sess.securityAuthProtoLen = USM_AUTH_PROTO_MD5_LEN;
         sess.securityAuthKeyLen = USM_AUTH_KU_LEN;
         if (generate_Ku(sess.securityAuthProto, static_cast<u_int>(sess.securityAuthProtoLen),
-                        reinterpret_cast<const u_char*>(m_strPassword.data()), m_strPassword.size(),
-                        authKey, &sess.securityAuthKeyLen) != SNMPERR_SUCCESS)
+                        reinterpret_cast<const u_char*>(m_pReq->m_strPassword.data()),
+                        m_pReq->m_strPassword.size(), authKey,
+                        &sess.securityAuthKeyLen) != SNMPERR_SUCCESS)
             return kErrorLocal;
         std::memcpy(sess.securityAuthKey, authKey, sess.securityAuthKeyLen);
         if (priv) {
@@ -309,8 +344,8 @@ int CSnmpApi::OpenSession() {
             sess.securityPrivProtoLen = USM_PRIV_PROTO_DES_LEN;
             sess.securityPrivKeyLen = USM_PRIV_KU_LEN;
             if (generate_Ku(sess.securityAuthProto, static_cast<u_int>(sess.securityAuthProtoLen),
-                            reinterpret_cast<const u_char*>(m_strPassword.data()),
-                            m_strPassword.size(), privKey,
+                            reinterpret_cast<const u_char*>(m_pReq->m_strPassword.data()),
+                            m_pReq->m_strPassword.size(), privKey,
                             &sess.securityPrivKeyLen) != SNMPERR_SUCCESS)
                 return kErrorLocal;
             std::memcpy(sess.securityPrivKey, privKey, sess.securityPrivKeyLen);
@@ -321,8 +356,8 @@ int CSnmpApi::OpenSession() {
         return kErrorLocal;
     }
 
-    m_pSession = snmp_open(&sess);
-    if (!m_pSession)
+    m_pReq->m_pSession = snmp_open(&sess);
+    if (!m_pReq->m_pSession)
         return kErrorLocal;
     UpdateSnmpPump();
     if (sess.version != SNMP_VERSION_3)
@@ -331,7 +366,7 @@ int CSnmpApi::OpenSession() {
     // Discover the engine now, with the probe's own short time-out, so a silent agent holds
     // the caller for about 0.2 s and not for the request's whole time-out; the request itself
     // is then sent without a probe.
-    netsnmp_session* s = m_pSession;
+    netsnmp_session* s = m_pReq->m_pSession;
     s->timeout = kProbeTimeoutUs;
     s->retries = kProbeRetries;
     s->flags &= ~SNMP_FLAGS_DONT_PROBE;
@@ -342,8 +377,8 @@ int CSnmpApi::OpenSession() {
         CloseSession();
         return kErrorNoAnswer;
     }
-    s->timeout = static_cast<long>(m_nTimeoutMs) * 1000;
-    s->retries = m_nRetry;
+    s->timeout = static_cast<long>(m_pReq->m_nTimeoutMs) * 1000;
+    s->retries = m_pReq->m_nRetry;
     s->flags |= SNMP_FLAGS_DONT_PROBE;
 
     // The library keeps one localized key per engine and user for the whole process and does
@@ -385,33 +420,34 @@ int CSnmpApi::OpenSession() {
 }
 
 bool CSnmpApi::SendRequest() {
-    if (m_objects.empty()) {
-        m_tSentMs = SnmpNowMs();
+    if (m_pReq->m_objects.empty()) {
+        m_pReq->m_tSentMs = SnmpNowMs();
         Finish(kErrorLocal);
         return false;
     }
     // A finished v1/v2c channel asked again with the same peer and settings keeps its socket:
     // opening a session per request costs more than the request itself.
-    std::string key = std::to_string(m_nMode) + '\n' + m_strHost + '\n' + m_strComOrUser + '\n' +
-                      std::to_string(m_nTimeoutMs) + '\n' + std::to_string(m_nRetry);
-    bool reuse = m_pSession && m_nState != kStateSent && (m_nMode == 1 || m_nMode == 2) &&
-                 key == m_strSessionKey;
+    std::string key = std::to_string(m_nMode) + '\n' + m_strHost + '\n' + m_pReq->m_strComOrUser +
+                      '\n' + std::to_string(m_pReq->m_nTimeoutMs) + '\n' +
+                      std::to_string(m_pReq->m_nRetry);
+    bool reuse = m_pReq->m_pSession && m_nState != kStateSent && (m_nMode == 1 || m_nMode == 2) &&
+                 key == m_pReq->m_strSessionKey;
     m_nState = kStateSent;
     SetInFlight(true);
     m_nError = kErrorNone;
-    m_resultLines.clear();
-    m_resultValues.clear();
+    m_pReq->m_resultLines.clear();
+    m_pReq->m_resultValues.clear();
     m_strSecurityEngineID.clear();
     m_strContextEngineID.clear();
     m_nEngineBoots = m_nEngineTime = 0;
     DisarmDeadline();
     if (!reuse)
         CloseSession();
-    m_tSentMs = SnmpNowMs();
-    m_dwResponseTime = static_cast<uint32_t>(m_tSentMs);
+    m_pReq->m_tSentMs = SnmpNowMs();
+    m_dwResponseTime = static_cast<uint32_t>(m_pReq->m_tSentMs);
 
     int rc = reuse ? 0 : OpenSession();
-    m_strSessionKey = rc == 0 ? key : std::string();
+    m_pReq->m_strSessionKey = rc == 0 ? key : std::string();
     if (rc == kErrorNoAnswer) {
         Finish(kErrorNoAnswer);
         return true;
@@ -425,7 +461,7 @@ bool CSnmpApi::SendRequest() {
     if (m_nRequest == kRequestSet) {
         pdu = snmp_pdu_create(SNMP_MSG_SET);
         int items = 0;
-        for (const auto& item : m_objects) {
+        for (const auto& item : m_pReq->m_objects) {
             size_t eq = item.find('=');
             if (eq == std::string::npos)
                 continue;
@@ -434,9 +470,11 @@ bool CSnmpApi::SendRequest() {
             if (value.size() > kMaxSetValue)
                 continue;
             char type = 0;
-            size_t colon = name.find(':');
-            // "SNMPv2-MIB::sysContact.0" is a module prefix, not a type letter
-            if (colon != std::string::npos && name.compare(colon, 2, "::") != 0) {
+            // "SNMPv2-MIB::sysContact.0" is a module prefix, not a type letter: the letter's
+            // ":" comes after it.
+            size_t module = name.rfind("::");
+            size_t colon = name.find(':', module == std::string::npos ? 0 : module + 2);
+            if (colon != std::string::npos) {
                 type = colon + 1 < name.size() ? name[colon + 1] : ' ';
                 name.resize(colon);
             }
@@ -459,30 +497,30 @@ bool CSnmpApi::SendRequest() {
             return false;
         }
     } else {
-        if (m_bBulk) {
+        if (m_pReq->m_bBulk) {
             pdu = snmp_pdu_create(SNMP_MSG_GETBULK);
             pdu->non_repeaters = 0;
             pdu->max_repetitions = kBulkRepetitions;
         } else {
             pdu = snmp_pdu_create(m_nRequest == kRequestGet ? SNMP_MSG_GET : SNMP_MSG_GETNEXT);
         }
-        for (const auto& name : m_objects) {
+        for (const auto& name : m_pReq->m_objects) {
             std::vector<unsigned long> o;
-            if (!ParseOid(name, o) || (m_nRequest == kRequestWalk && m_walkRoot.empty())) {
+            if (!ParseOid(name, o) || (m_nRequest == kRequestWalk && m_pReq->m_walkRoot.empty())) {
                 snmp_free_pdu(pdu);
                 CloseSession();
                 Finish(kErrorLocal);
                 return false;
             }
-            if (&name == &m_objects.front())
-                m_lastOid = o;
+            if (&name == &m_pReq->m_objects.front())
+                m_pReq->m_lastOid = o;
             snmp_add_null_var(pdu, reinterpret_cast<const oid*>(o.data()), o.size());
         }
     }
-    m_objects.clear();
+    m_pReq->m_objects.clear();
 
-    m_nReqId = pdu->reqid;
-    if (!snmp_async_send(m_pSession, pdu, &CSnmpApi::Callback, this)) {
+    m_pReq->m_nReqId = pdu->reqid;
+    if (!snmp_async_send(m_pReq->m_pSession, pdu, &CSnmpApi::Callback, this)) {
         // A request that was accepted always finishes: no answer can come for this one.
         snmp_free_pdu(pdu);
         CloseSession();
@@ -490,14 +528,14 @@ bool CSnmpApi::SendRequest() {
         return false;
     }
     ArmDeadline();
-    ArmSnmpPumpTimer(m_nTimeoutMs);
+    ArmSnmpPumpTimer(m_pReq->m_nTimeoutMs);
     return true;
 }
 
 int CSnmpApi::Callback(int nOperation, snmp_session* pSession, int nReqId, snmp_pdu* pPdu,
                        void* pMagic) {
     auto* self = static_cast<CSnmpApi*>(pMagic);
-    if (self && !self->m_bClosing)
+    if (self && self->m_pReq && !self->m_pReq->m_bClosing)
         self->OnResponse(nOperation, pSession, nReqId, pPdu);
     return 1;
 }
@@ -506,7 +544,7 @@ void CSnmpApi::OnResponse(int nOperation, snmp_session* pSession, int nReqId, sn
     // A REPORT to an encrypted request carries request id 0 (the agent could not read it);
     // the library matched it to our request by its message id.
     bool report = pPdu && pPdu->command == SNMP_MSG_REPORT;
-    if (m_nState != kStateSent || (nReqId != m_nReqId && !report))
+    if (m_nState != kStateSent || (nReqId != m_pReq->m_nReqId && !report))
         return;
     switch (nOperation) {
     case NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE:
@@ -544,17 +582,17 @@ void CSnmpApi::OnReply(snmp_session* pSession, snmp_pdu* pPdu) {
     }
 
     netsnmp_pdu* next = nullptr;
-    if (m_bBulk) {
+    if (m_pReq->m_bBulk) {
         const netsnmp_variable_list* last = nullptr;
         bool leaves = false;
         for (auto* v = pPdu->variables; v; v = v->next_variable) {
             // An agent that does not move forward would keep the walk going for ever.
-            if (IsException(v) || !InRoot(m_walkRoot, v) || !After(m_lastOid, v)) {
+            if (IsException(v) || !InRoot(m_pReq->m_walkRoot, v) || !After(m_pReq->m_lastOid, v)) {
                 leaves = true;
                 break;
             }
             AddResult(v);
-            m_lastOid.assign(v->name, v->name + v->name_length);
+            m_pReq->m_lastOid.assign(v->name, v->name + v->name_length);
             last = v;
         }
         if (last && !leaves) {
@@ -565,25 +603,27 @@ void CSnmpApi::OnReply(snmp_session* pSession, snmp_pdu* pPdu) {
         }
     } else {
         auto* first = pPdu->variables;
-        if (first && !IsException(first) && InRoot(m_walkRoot, first) && After(m_lastOid, first)) {
+        if (first && !IsException(first) && InRoot(m_pReq->m_walkRoot, first) &&
+            After(m_pReq->m_lastOid, first)) {
             next = snmp_pdu_create(SNMP_MSG_GETNEXT);
             for (auto* v = first; v; v = v->next_variable) {
                 if (!IsException(v))
                     AddResult(v);
                 snmp_add_null_var(next, v->name, v->name_length);
             }
-            m_lastOid.assign(first->name, first->name + first->name_length);
+            m_pReq->m_lastOid.assign(first->name, first->name + first->name_length);
         }
     }
     if (next && SendNext(next))
         return;
     TakeEngineData(pSession);
-    Finish(m_resultLines.empty() ? 2 : kErrorNone);
+    Finish(m_pReq->m_resultLines.empty() ? 2 : kErrorNone);
 }
 
 bool CSnmpApi::SendNext(snmp_pdu* pPdu) {
-    m_nReqId = pPdu->reqid;
-    if (!m_pSession || !snmp_async_send(m_pSession, pPdu, &CSnmpApi::Callback, this)) {
+    m_pReq->m_nReqId = pPdu->reqid;
+    if (!m_pReq->m_pSession ||
+        !snmp_async_send(m_pReq->m_pSession, pPdu, &CSnmpApi::Callback, this)) {
         snmp_free_pdu(pPdu);
         return false;
     }
@@ -600,7 +640,7 @@ void CSnmpApi::AddResult(const variable_list* pVar) {
         printed.assign(reinterpret_cast<char*>(buf), outLen);
     free(buf);
     printed = FixOctetString(pVar, printed);
-    m_resultLines.push_back(FormatVarbind(printed, pVar->type == ASN_OBJECT_ID));
+    m_pReq->m_resultLines.push_back(FormatVarbind(printed, pVar->type == ASN_OBJECT_ID));
 
     tagSnmpValue value;
     value.strOid = NumericOid(pVar->name, pVar->name_length);
@@ -609,7 +649,7 @@ void CSnmpApi::AddResult(const variable_list* pVar) {
          pVar->type == ASN_BIT_STR) &&
         pVar->val.string)
         value.strOctets.assign(reinterpret_cast<const char*>(pVar->val.string), pVar->val_len);
-    m_resultValues.push_back(std::move(value));
+    m_pReq->m_resultValues.push_back(std::move(value));
 }
 
 void CSnmpApi::TakeEngineData(snmp_session* pSession) {

@@ -6,6 +6,7 @@
 // Texts are UTF-8. Strings sent by SET go to the agent as CP932; octet strings received are
 // decoded to UTF-8 in the result text and also kept as raw bytes (GetResultValues).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,9 @@ public:
 
     // Every result line followed by "\n".
     std::string GetResultText() const;
-    const std::vector<std::string>& GetResultLines() const { return m_resultLines; }
+    const std::vector<std::string>& GetResultLines() const;
     // One entry per result line, same order.
-    const std::vector<tagSnmpValue>& GetResultValues() const { return m_resultValues; }
+    const std::vector<tagSnmpValue>& GetResultValues() const;
 
     // The socket of the open session, -1 when there is none.
     int GetSocket() const;
@@ -110,22 +111,10 @@ private:
     static int Callback(int nOperation, snmp_session* pSession, int nReqId, snmp_pdu* pPdu,
                         void* pMagic);
 
-    snmp_session* m_pSession = nullptr; // in the library's session list
-    bool m_bClosing = false;            // callbacks during our own close are ignored
-    bool m_bInFlight = false;           // counted in GetRequestsInFlight
     void SetInFlight(bool bInFlight);
-    std::string m_strSessionKey;        // what the open v1/v2c session was opened with
-    int m_nTimeoutMs = 0;
-    int m_nRetry = 0;
-    std::string m_strComOrUser;
-    std::string m_strPassword;
-    bool m_bBulk = false;
-    std::vector<unsigned long> m_walkRoot;
-    std::vector<unsigned long> m_lastOid; // walk: the object the last step asked after
-    std::vector<std::string> m_objects;
-    std::vector<std::string> m_resultLines;
-    std::vector<tagSnmpValue> m_resultValues;
-    int m_nReqId = 0;
-    uint64_t m_tSentMs = 0;
-    uint64_t m_nDeadlineId = 0;
+
+    // What only matters from a request's start to the Reset that follows it: allocated by the
+    // first request, freed by Reset, so the many idle channels of a large map stay small.
+    struct tagRequest;
+    std::unique_ptr<tagRequest> m_pReq;
 };

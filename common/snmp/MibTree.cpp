@@ -122,6 +122,16 @@ bool HexToBytes(std::string hex, std::vector<u_char>& out) {
     return true;
 }
 
+// An engine ID given as hex text; empty text is the local engine.
+bool EngineIdBytes(const std::string& strEngineId, std::vector<u_char>& engine) {
+    if (!strEngineId.empty())
+        return HexToBytes(strEngineId, engine);
+    u_char local[64];
+    size_t n = snmpv3_get_engineID(local, sizeof(local));
+    engine.assign(local, local + n);
+    return true;
+}
+
 } // namespace
 
 void LoadMibs(const std::string& strLogFile, const std::string& strDescrFolder) {
@@ -222,13 +232,8 @@ bool CreateUsmUser(const std::string& strEngineId, const std::string& strUser,
     std::fill(line.begin(), line.end(), '\0');
 
     std::vector<u_char> engine;
-    if (strEngineId.empty()) {
-        u_char local[64];
-        size_t n = snmpv3_get_engineID(local, sizeof(local));
-        engine.assign(local, local + n);
-    } else if (!HexToBytes(strEngineId, engine)) {
+    if (!EngineIdBytes(strEngineId, engine))
         return false;
-    }
     return usm_get_user(engine.data(), engine.size(), const_cast<char*>(strUser.c_str())) !=
            nullptr;
 }
@@ -237,13 +242,8 @@ void DeleteUsmUser(const std::string& strEngineId, const std::string& strUser) {
     if (strUser.empty())
         return;
     std::vector<u_char> engine;
-    if (strEngineId.empty()) {
-        u_char local[64];
-        size_t n = snmpv3_get_engineID(local, sizeof(local));
-        engine.assign(local, local + n);
-    } else if (!HexToBytes(strEngineId, engine)) {
+    if (!EngineIdBytes(strEngineId, engine))
         return;
-    }
     struct usmUser* u =
         usm_get_user(engine.data(), engine.size(), const_cast<char*>(strUser.c_str()));
     if (!u)

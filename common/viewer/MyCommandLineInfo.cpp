@@ -94,10 +94,13 @@ bool CMyCommandLineInfo::ParseParam(std::string_view arg, bool bLast) {
 
     const std::string whole(arg);
     if (bSwitch) {
-        // On this system "/" also starts an absolute path: an argument that names a folder
-        // below the root or an existing file is a path, anything else an unknown switch.
-        const bool bPath =
-            whole[0] == '/' && (whole.find('/', 1) != std::string::npos || FileExists(whole));
+        // On this system "/" also starts an absolute path: an argument that names an existing
+        // file, or a folder below the root whose first name holds no "=", is a path; anything
+        // else (such as "/LogFile=/tmp/x" for a viewer without that switch) an unknown switch.
+        const size_t slash = whole.find('/', 1);
+        const size_t equals = whole.find('='); // npos, above any slash, when there is none
+        const bool bPath = whole[0] == '/' &&
+                           (FileExists(whole) || (slash != std::string::npos && equals > slash));
         if (!bPath) {
             m_unknownSwitches.push_back(whole);
             if (bLast && !m_strFileName.empty())

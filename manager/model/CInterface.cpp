@@ -43,7 +43,9 @@ void CInterface::SetLevel(const std::string& strLevel) {
 }
 
 int CInterface::EvaluateResult(const std::string& strResult) const {
-    if (GetValueInt(strResult, m_strAdminObj) != ExpectedValue(m_strAdminValues)) {
+    // "NONE": no administrative status is asked, so the operational status alone decides.
+    if (m_strAdminObj != "NONE" &&
+        GetValueInt(strResult, m_strAdminObj) != ExpectedValue(m_strAdminValues)) {
         return CVIRELState::EVENT_RESET;
     }
     return GetValueInt(strResult, m_strKey) == ExpectedValue(m_strOperValues)

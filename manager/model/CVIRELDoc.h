@@ -11,7 +11,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "manager/model/CEventLog.h"
@@ -338,7 +340,7 @@ private:
     CMonitorHooks* m_pMonitorHooks = nullptr;
     bool m_bInTick = false;
     // Polling ids met by the map-state pass (kept to reuse its buckets from tick to tick).
-    std::unordered_map<std::string, int32_t> m_tickIds;
+    std::unordered_set<std::string_view> m_tickIds;
 
     mutable bool m_bIndexDirty = false;
     mutable std::unordered_map<std::string, std::set<std::string>> m_addrIndex;

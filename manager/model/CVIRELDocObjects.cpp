@@ -21,6 +21,28 @@ void PlaceOffOrigin(int32_t& x, int32_t& y) {
     }
 }
 
+// Takes the lines that match off the list, in list order.
+template <typename Pred>
+std::vector<std::unique_ptr<CVIRELLine>> TakeLines(std::vector<std::unique_ptr<CVIRELLine>>& list,
+                                                   Pred matches) {
+    std::vector<std::unique_ptr<CVIRELLine>> removed;
+    auto keep = list.begin();
+    for (auto& pLine : list) {
+        if (matches(*pLine)) {
+            removed.push_back(std::move(pLine));
+        } else {
+            *keep++ = std::move(pLine);
+        }
+    }
+    list.erase(keep, list.end());
+    return removed;
+}
+
+std::string LineDeletedText(const CVIRELLine& l) {
+    return "ライン削除=" + l.m_strObject1 + "(" + l.m_strInterface1 + ")-" + l.m_strObject2 + "(" +
+           l.m_strInterface2 + ")";
+}
+
 } // namespace
 
 // ---- Adding
@@ -90,7 +112,9 @@ bool CVIRELDoc::AddBusRing(const std::string& strKind, std::string strName,
     m_objectMap.emplace(strName, std::move(pObject));
     size_t pos = 0;
     while ((pos = strBlock.find("TAP", pos)) != std::string::npos) {
-        std::vector<std::string> w = Words(std::string_view(strBlock).substr(pos));
+        // Only the four words of this tap, not the rest of the block.
+        std::vector<std::string> w =
+            Words(std::string_view(strBlock).substr(pos), maptext::kMaxWord, 4);
         int32_t x = 0, y = 0;
         if (w.size() >= 4 && w[0].size() <= 31 && w[1].size() <= 127 && maptext::ReadInt(w[2], x) &&
             maptext::ReadInt(w[3], y)) {
@@ -397,37 +421,25 @@ void CVIRELDoc::DeleteTap(int32_t nTapId) {
 }
 
 void CVIRELDoc::DeleteLinesAt(const std::string& strObject, const std::string& strInterface) {
-    for (size_t i = 0; i < m_lineList.size();) {
-        const CVIRELLine& l = *m_lineList[i];
-        if ((l.m_strObject2 == strObject && l.m_strInterface2 == strInterface) ||
-            (l.m_strObject1 == strObject && l.m_strInterface1 == strInterface)) {
-            m_bLineIndexDirty = true;
-            std::unique_ptr<CVIRELLine> pLine = std::move(m_lineList[i]);
-            m_lineList.erase(m_lineList.begin() + static_cast<ptrdiff_t>(i));
-            AddEventLog(0, 1, strObject,
-                        "ライン削除=" + pLine->m_strObject1 + "(" + pLine->m_strInterface1 + ")-" +
-                            pLine->m_strObject2 + "(" + pLine->m_strInterface2 + ")");
-            m_bModified = true;
-        } else {
-            ++i;
-        }
+    auto removed = TakeLines(m_lineList, [&](const CVIRELLine& l) {
+        return (l.m_strObject2 == strObject && l.m_strInterface2 == strInterface) ||
+               (l.m_strObject1 == strObject && l.m_strInterface1 == strInterface);
+    });
+    for (const auto& pLine : removed) {
+        m_bLineIndexDirty = true;
+        AddEventLog(0, 1, strObject, LineDeletedText(*pLine));
+        m_bModified = true;
     }
 }
 
 void CVIRELDoc::DeleteLinesOf(const std::string& strObject) {
-    for (size_t i = 0; i < m_lineList.size();) {
-        const CVIRELLine& l = *m_lineList[i];
-        if (l.m_strObject1 == strObject || l.m_strObject2 == strObject) {
-            m_bLineIndexDirty = true;
-            std::unique_ptr<CVIRELLine> pLine = std::move(m_lineList[i]);
-            m_lineList.erase(m_lineList.begin() + static_cast<ptrdiff_t>(i));
-            AddEventLog(0, 1, strObject,
-                        "ライン削除=" + pLine->m_strObject1 + "(" + pLine->m_strInterface1 + ")-" +
-                            pLine->m_strObject2 + "(" + pLine->m_strInterface2 + ")");
-            m_bModified = true;
-        } else {
-            ++i;
-        }
+    auto removed = TakeLines(m_lineList, [&](const CVIRELLine& l) {
+        return l.m_strObject1 == strObject || l.m_strObject2 == strObject;
+    });
+    for (const auto& pLine : removed) {
+        m_bLineIndexDirty = true;
+        AddEventLog(0, 1, strObject, LineDeletedText(*pLine));
+        m_bModified = true;
     }
 }
 
@@ -440,6 +452,8 @@ void CVIRELDoc::DeleteAllObjects() {
 
 void CVIRELDoc::DeleteAllLines() {
     m_lineList.clear();
+    // The line index holds pointers into the list: never reuse it, even at the same size.
+    m_bLineIndexDirty = true;
 }
 
 void CVIRELDoc::DeleteAllEvents() {

@@ -16,10 +16,10 @@ static bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::vector<std::string> Words(std::string_view text, size_t nMaxWord) {
+std::vector<std::string> Words(std::string_view text, size_t nMaxWord, size_t nMaxCount) {
     std::vector<std::string> words;
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && words.size() < nMaxCount) {
         while (i < text.size() && IsSpace(text[i])) {
             ++i;
         }

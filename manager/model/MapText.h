@@ -13,8 +13,9 @@ constexpr size_t kMaxWord = 2559;
 
 bool IsBlank(char c); // blank or TAB
 // Blank-free words (separated by blanks, TABs, CR, LF). Reading stops at a word longer than
-// nMaxWord CP932 bytes, as if the line ended there.
-std::vector<std::string> Words(std::string_view text, size_t nMaxWord = kMaxWord);
+// nMaxWord CP932 bytes, as if the line ended there, and after nMaxCount words.
+std::vector<std::string> Words(std::string_view text, size_t nMaxWord = kMaxWord,
+                               size_t nMaxCount = SIZE_MAX);
 // Removes the characters in chars at both ends (or only at the start).
 std::string Trim(std::string_view text, std::string_view chars = " \t");
 std::string TrimLeft(std::string_view text, std::string_view chars = " \t");

@@ -1,21 +1,27 @@
-// orvale_map_driver PROGRAM_FOLDER MAP_FILE [--save PATH]
+// orvale_map_driver PROGRAM_FOLDER MAP_FILE [--run SECONDS] [--save PATH]
 //
-// Loads the map into the document with no window, prints what it holds and, with --save,
-// writes it back. Exit codes: 0 done, 1 the map cannot be read, 2 it cannot be written,
-// 64 wrong arguments.
+// Loads the map into the document with no window, prints what it holds, with --run watches it
+// for that many seconds (the tick armed as the map canvas arms it) and, with --save, writes it
+// back. Closing the map at the end saves the polling logs and the event log. Exit codes: 0 done, 1
+// the map cannot be read, 2 it cannot be written, 64 wrong arguments.
 #include <QCoreApplication>
+#include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "common/snmp/SnmpLibrary.h"
 #include "manager/model/CEventSink.h"
+#include "manager/model/CMonitorTimer.h"
 #include "manager/model/CVIRELDoc.h"
 #include "platform/ProgramFolder.h"
 
 namespace {
 
 int Usage() {
-    fprintf(stderr, "usage: orvale_map_driver PROGRAM_FOLDER MAP_FILE [--save PATH]\n");
+    fprintf(stderr,
+            "usage: orvale_map_driver PROGRAM_FOLDER MAP_FILE [--run SECONDS] [--save PATH]\n");
     return 64;
 }
 
@@ -27,9 +33,20 @@ int main(int argc, char** argv) {
     setlocale(LC_CTYPE, "C");
 
     std::string folder, mapPath, savePath;
+    double runSeconds = -1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--save") {
+        if (arg == "--run") {
+            if (i + 1 >= argc) {
+                return Usage();
+            }
+            const char* text = argv[++i];
+            char* end = nullptr;
+            runSeconds = strtod(text, &end);
+            if (end == text || *end != '\0' || !(runSeconds >= 0 && runSeconds <= 86400 * 365)) {
+                return Usage();
+            }
+        } else if (arg == "--save") {
             if (i + 1 >= argc) {
                 return Usage();
             }
@@ -49,6 +66,9 @@ int main(int argc, char** argv) {
         folder += '/';
     }
     platform::SetProgramFolder(folder);
+    if (runSeconds >= 0) {
+        InitSnmpLibrary(kSnmpAppManager, folder);
+    }
 
     CHeadlessEventSink sink;
     CVIRELDoc doc;
@@ -64,6 +84,16 @@ int main(int argc, char** argv) {
     }
     printf("objects %zu lines %zu interfaces %zu pollings %zu events %zu\n", doc.m_objectMap.size(),
            doc.m_lineList.size(), nInterfaces, nPollings, doc.m_eventList.size());
+    if (runSeconds >= 0) {
+        CMonitorTimer timer(doc);
+        timer.Start();
+        QTimer::singleShot(static_cast<int>(runSeconds * 1000), &app, &QCoreApplication::quit);
+        app.exec();
+        timer.Stop();
+        printf("ticks %ld events %zu\n", timer.Ticks(), doc.m_eventList.size());
+        // The value logs belong to the watched map, also when it is saved under another name.
+        doc.SavePollingLogs();
+    }
     int rc = 0;
     if (!savePath.empty() && !doc.OnSaveDocument(savePath)) {
         fprintf(stderr, "cannot write %s\n", savePath.c_str());
@@ -71,5 +101,8 @@ int main(int argc, char** argv) {
     }
     doc.OnCloseDocument();
     doc.SetEventSink(nullptr);
+    if (runSeconds >= 0) {
+        ShutdownSnmpLibrary(kSnmpAppManager);
+    }
     return rc;
 }

@@ -6,6 +6,7 @@
 #include "mibtable/ZANKOView.h"
 #include "mibtable/ZankoMessageBox.h"
 #include "mibtable/res/ZankoResource.h"
+#include "platform/ProgramFolder.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -166,6 +167,8 @@ TEST_F(ZankoWindow, FileOutputFollowsTheLogFileAndStops) {
     EXPECT_TRUE(out->isChecked());
     EXPECT_TRUE(out->text().startsWith(QString::fromStdString("ﾌｧｲﾙ出力停止(" + m_dir.File("d"))))
         << out->text().toStdString();
+    // The tool button keeps its short name while the menu item names the path.
+    EXPECT_EQ(out->iconText(), "ﾌｧｲﾙ出力");
     out->trigger();
     EXPECT_TRUE(app.m_doc.m_strDumpPath.empty());
     EXPECT_FALSE(out->isChecked());
@@ -177,6 +180,21 @@ TEST_F(ZankoWindow, ASettingFileThatCannotBeOpenedIsReportedAndEndsStartUp) {
     EXPECT_FALSE(app.InitInstance(AgentArgs(m_dir.File("missing.zko")), false));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].toStdString(), "ZANKO|" + m_dir.File("missing.zko") + " を開けません。");
+}
+
+TEST_F(ZankoWindow, TheLaunchersSpellingOfTheSettingFileIsFound) {
+    // The panel viewer names "<program folder>ZANKO\<file>"; the folder is "zanko" here.
+    platform::SetProgramFolder(testsupport::ProgramDir());
+    testsupport::WriteFileBytes(m_dir.File("Mixed.zko"), "sysName.0\n");
+    const std::string cases[] = {testsupport::ProgramDir() + "ZANKO\\ifTable.zko",
+                                 "ZANKO\\IFTABLE.ZKO", m_dir.File("MIXED.ZKO")};
+    for (const std::string& given : cases) {
+        SCOPED_TRACE(given);
+        CZANKOApp app;
+        ASSERT_TRUE(app.InitInstance(AgentArgs(given), false));
+        EXPECT_FALSE(app.m_doc.m_strObjects.empty());
+    }
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(ZankoWindow, SetupDialogListsAndFallbacks) {

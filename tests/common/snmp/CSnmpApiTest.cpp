@@ -56,109 +56,202 @@ std::vector<std::string> Lines(const CSnmpApi& api) {
     return api.GetResultLines();
 }
 
+// One request of the table: run in every mode 1 to 6 against the same agent.
+struct ModeCase {
+    const char* what;
+    int kind; // CSnmpApi::kRequest...
+    bool bulk;
+    bool write;          // the read-write community or user
+    std::string objects; // "{mode}" stands for the mode number
+    int error;           // modes 2 to 6
+    int errorV1;
+    std::vector<std::string> lines; // each result line matches its pattern, "{mode}" as above
+};
+
+std::string WithMode(std::string s, int mode) {
+    for (size_t at; (at = s.find("{mode}")) != std::string::npos;)
+        s.replace(at, 6, std::to_string(mode));
+    return s;
+}
+
+const std::string kPrivateWalk[] = {
+    R"(enterprises\.99999\.1\.0=Hex-STRING: 00 FC 00 00 00 01)",
+    R"(enterprises\.99999\.2\.0=STRING: 監視)",
+    R"(enterprises\.99999\.3\.0=STRING: 監視)",
+    R"(enterprises\.99999\.4\.0=STRING: 監視)",
+    R"(enterprises\.99999\.5\.0=STRING: .*)",
+};
+
+const std::vector<ModeCase>& ModeCases() {
+    static const std::vector<ModeCase> cases = {
+        {"GET of every value type",
+         CSnmpApi::kRequestGet,
+         false,
+         false,
+         " sysName.0\tsysServices.0\r\nsysUpTime.0 snmpInPkts.0 ipAdEntAddr.127.0.0.1 "
+         "sysObjectID.0 .1.3.6.1.4.1.99999.1.0 ",
+         0,
+         0,
+         {std::string(R"(sysName\.0=STRING: ")") + kSysName + "\"", R"(sysServices\.0=INTEGER: 72)",
+          R"(sysUpTimeInstance=Timeticks: \(\d+\) \d+:\d\d:\d\d\.\d\d)",
+          R"(snmpInPkts\.0=Counter32: \d+)", R"(ipAdEntAddr\.127\.0\.0\.1=IpAddress: 127\.0\.0\.1)",
+          R"(sysObjectID\.0=linux)", kPrivateWalk[0]}},
+        {"GETNEXT",
+         CSnmpApi::kRequestGetNext,
+         false,
+         false,
+         "sysName sysObjectID",
+         0,
+         0,
+         {std::string(R"(sysName\.0=STRING: ")") + kSysName + "\"", R"(sysObjectID\.0=linux)"}},
+        {"walk",
+         CSnmpApi::kRequestWalk,
+         false,
+         false,
+         ".1.3.6.1.4.1.99999",
+         0,
+         0,
+         {std::begin(kPrivateWalk), std::end(kPrivateWalk)}},
+        {"bulk walk",
+         CSnmpApi::kRequestWalk,
+         true,
+         false,
+         ".1.3.6.1.4.1.99999",
+         0,
+         0,
+         {std::begin(kPrivateWalk), std::end(kPrivateWalk)}},
+        {"walk of a missing subtree",
+         CSnmpApi::kRequestWalk,
+         false,
+         false,
+         ".1.3.6.1.4.1.99998",
+         2,
+         2,
+         {}},
+        {"bulk walk of a missing subtree",
+         CSnmpApi::kRequestWalk,
+         true,
+         false,
+         ".1.3.6.1.4.1.99998",
+         2,
+         2,
+         {}},
+        // Typed from the MIB; the text goes out as CP932 and comes back as UTF-8.
+        {"SET of a writable object",
+         CSnmpApi::kRequestSet,
+         false,
+         true,
+         "sysContact.0=管理者 {mode}",
+         0,
+         0,
+         {"sysContact\\.0=STRING: 管理者 {mode}"}},
+        {"GET of what was set",
+         CSnmpApi::kRequestGet,
+         false,
+         false,
+         "sysContact.0",
+         0,
+         0,
+         {"sysContact\\.0=STRING: 管理者 {mode}"}},
+        // v1 reports noSuchName, v2c and v3 notWritable (17), which becomes 5.
+        {"SET of a read-only object",
+         CSnmpApi::kRequestSet,
+         false,
+         true,
+         "sysDescr.0=changed",
+         5,
+         2,
+         {}},
+    };
+    return cases;
+}
+
 } // namespace
 
-TEST_F(SnmpAgentTest, EveryModeGetsGetNextWalksAndSets) {
+TEST_F(SnmpAgentTest, EveryModeAndRequestKind) {
     const std::string host = s_agent->Host();
     for (int mode = 1; mode <= 6; ++mode) {
-        SCOPED_TRACE("mode " + std::to_string(mode));
-        const std::string user = UserForMode(mode), writer = UserForMode(mode, true);
-
-        // GET: objects separated by blanks, tabs and line ends, answered in order.
-        CSnmpApi get;
-        ASSERT_TRUE(get.Get(mode, host, user, kV3Password,
-                            " sysName.0\tsysServices.0\r\nsysObjectID.0 ", 2, 1));
-        ASSERT_EQ(Run(get), 0);
-        EXPECT_EQ(get.GetResultText(), std::string("sysName.0=STRING: \"") + kSysName +
-                                           "\"\nsysServices.0=INTEGER: 72\n"
-                                           "sysObjectID.0=linux\n");
-        EXPECT_EQ(get.m_nRequest, CSnmpApi::kRequestGet);
-        if (mode >= 3) {
-            EXPECT_EQ(get.m_strSecurityEngineID.rfind("0x80001F88", 0), 0u)
-                << get.m_strSecurityEngineID;
-            EXPECT_EQ(get.m_strContextEngineID, get.m_strSecurityEngineID);
-            EXPECT_GE(get.m_nEngineBoots, 1u);
-        } else {
-            EXPECT_TRUE(get.m_strSecurityEngineID.empty());
+        for (const auto& c : ModeCases()) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ": " + c.what);
+            const std::string user = UserForMode(mode, c.write);
+            const std::string objects = WithMode(c.objects, mode);
+            CSnmpApi api;
+            bool sent = false;
+            switch (c.kind) {
+            case CSnmpApi::kRequestGet:
+                sent = api.Get(mode, host, user, kV3Password, objects, 2, 1);
+                break;
+            case CSnmpApi::kRequestGetNext:
+                sent = api.GetNext(mode, host, user, kV3Password, objects, 2, 1);
+                break;
+            case CSnmpApi::kRequestWalk:
+                sent = api.Walk(mode, host, user, kV3Password, objects, c.bulk, 2, 1);
+                break;
+            default:
+                sent = api.Set(mode, host, user, kV3Password, objects, 2, 1);
+                break;
+            }
+            ASSERT_TRUE(sent);
+            EXPECT_EQ(Run(api), mode == 1 ? c.errorV1 : c.error);
+            EXPECT_EQ(api.m_nRequest, c.kind);
+            const auto& lines = api.GetResultLines();
+            ASSERT_EQ(lines.size(), c.lines.size()) << api.GetResultText();
+            for (size_t i = 0; i < lines.size(); ++i)
+                EXPECT_TRUE(std::regex_match(lines[i], std::regex(WithMode(c.lines[i], mode))))
+                    << lines[i];
+            // The engine fields follow an SNMPv3 request that ended without an error status
+            // (an empty walk's last step has none).
+            const bool status = c.error != 0 && c.kind != CSnmpApi::kRequestWalk;
+            if (mode >= 3 && !status) {
+                EXPECT_EQ(api.m_strSecurityEngineID.rfind("0x80001F88", 0), 0u)
+                    << api.m_strSecurityEngineID;
+                EXPECT_EQ(api.m_strContextEngineID, api.m_strSecurityEngineID);
+                EXPECT_GE(api.m_nEngineBoots, 1u);
+            } else {
+                EXPECT_TRUE(api.m_strSecurityEngineID.empty());
+            }
         }
-
-        // GETNEXT
-        CSnmpApi next;
-        ASSERT_TRUE(next.GetNext(mode, host, user, kV3Password, "sysContact sysName.0", 2, 1));
-        ASSERT_EQ(Run(next), 0);
-        ASSERT_EQ(Lines(next).size(), 2u);
-        EXPECT_EQ(Lines(next)[0].rfind("sysContact.0=STRING: ", 0), 0u) << Lines(next)[0];
-        EXPECT_EQ(Lines(next)[1].rfind("sysLocation.0=STRING: ", 0), 0u) << Lines(next)[1];
-
-        // Walks with and without bulk give the same lines (mode 1 never uses bulk).
-        CSnmpApi plain, bulk;
-        ASSERT_TRUE(plain.Walk(mode, host, user, kV3Password, "ifDescr", false, 2, 1));
-        ASSERT_TRUE(bulk.Walk(mode, host, user, kV3Password, "ifDescr", true, 2, 1));
-        ASSERT_EQ(Run(plain), 0);
-        ASSERT_EQ(Run(bulk), 0);
-        EXPECT_EQ(plain.GetResultText(), bulk.GetResultText());
-        ASSERT_GE(Lines(plain).size(), 1u);
-        EXPECT_EQ(Lines(plain)[0], "ifDescr.1=STRING: \"lo\"");
-        for (const auto& line : Lines(plain))
-            EXPECT_EQ(line.rfind("ifDescr.", 0), 0u) << line;
-
-        // SET of a writable object: the text goes out as CP932 and comes back as UTF-8.
-        const std::string contact = "管理者 " + std::to_string(mode);
-        CSnmpApi set;
-        ASSERT_TRUE(set.Set(mode, host, writer, kV3Password, "sysContact.0=" + contact, 2, 1));
-        ASSERT_EQ(Run(set), 0);
-        EXPECT_EQ(set.GetResultText(), "sysContact.0=STRING: " + contact + "\n");
-        CSnmpApi check;
-        ASSERT_TRUE(check.Get(mode, host, user, kV3Password, "sysContact.0", 2, 1));
-        ASSERT_EQ(Run(check), 0);
-        ASSERT_EQ(check.GetResultValues().size(), 1u);
-        EXPECT_EQ(check.GetResultValues()[0].strOctets, charset::Utf8ToCp932(contact));
-        EXPECT_EQ(check.GetResultValues()[0].strOid, "1.3.6.1.2.1.1.4.0");
-        EXPECT_EQ(GetValueText(check.GetResultText(), "sysContact.0"), contact);
-
-        // SET of a read-only object: v1 reports noSuchName, v2c and v3 notWritable (17 -> 5).
-        CSnmpApi ro;
-        ASSERT_TRUE(ro.Set(mode, host, writer, kV3Password, "sysDescr.0=changed", 2, 1));
-        EXPECT_EQ(Run(ro), mode == 1 ? 2 : 5);
     }
 }
 
-TEST_F(SnmpAgentTest, ResultLinesOfEveryValueType) {
+TEST_F(SnmpAgentTest, RawOctetsAndAccessorsBesideTheText) {
+    CSnmpApi set;
+    ASSERT_TRUE(set.Set(2, s_agent->Host(), kWriteCommunity, "", "sysContact.0=管理者", 2, 1));
+    ASSERT_EQ(Run(set), 0);
     CSnmpApi api;
     ASSERT_TRUE(api.Get(2, s_agent->Host(), kReadCommunity, "",
-                        "sysUpTime.0 snmpInPkts.0 ipAdEntAddr.127.0.0.1 sysDescr.0 "
-                        ".1.3.6.1.4.1.99999.1.0 .1.3.6.1.4.1.99999.2.0 .1.3.6.1.4.1.99999.3.0 "
-                        ".1.3.6.1.4.1.99999.4.0 sysORID.1 sysName.1",
+                        "sysUpTime.0 ipAdEntAddr.127.0.0.1 sysDescr.0 sysContact.0 "
+                        ".1.3.6.1.4.1.99999.1.0 .1.3.6.1.4.1.99999.2.0 sysORID.1 sysName.1",
                         2, 1));
     ASSERT_EQ(Run(api), 0);
-    auto lines = Lines(api);
-    ASSERT_EQ(lines.size(), 10u) << api.GetResultText();
-    EXPECT_TRUE(std::regex_match(
-        lines[0], std::regex(R"(sysUpTimeInstance=Timeticks: \(\d+\) \d+:\d\d:\d\d\.\d\d)")))
-        << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(snmpInPkts\.0=Counter32: \d+)")))
-        << lines[1];
-    EXPECT_EQ(lines[2], "ipAdEntAddr.127.0.0.1=IpAddress: 127.0.0.1");
-    EXPECT_EQ(lines[3], std::string("sysDescr.0=STRING: \"") + kSysDescr + "\"");
-    EXPECT_EQ(lines[4], "enterprises.99999.1.0=Hex-STRING: 00 FC 00 00 00 01");
-    EXPECT_EQ(lines[5], "enterprises.99999.2.0=STRING: 監視");
-    EXPECT_EQ(lines[6], "enterprises.99999.3.0=STRING: 監視");
-    EXPECT_EQ(lines[7], "enterprises.99999.4.0=STRING: 監視");
-    EXPECT_EQ(lines[8].rfind("sysORID.1=", 0), 0u) << lines[8]; // an OID value, short name
-    EXPECT_EQ(lines[8].find("OID:"), std::string::npos) << lines[8];
-    EXPECT_EQ(lines[9], "sysName.1=No Such Instance currently exists at this OID");
+    const auto& lines = api.GetResultLines();
+    ASSERT_EQ(lines.size(), 8u) << api.GetResultText();
+    EXPECT_EQ(lines[2], std::string("sysDescr.0=STRING: \"") + kSysDescr + "\"");
+    EXPECT_EQ(lines[6].rfind("sysORID.1=", 0), 0u) << lines[6]; // an OID value, short name
+    EXPECT_EQ(lines[6].find("OID:"), std::string::npos) << lines[6];
+    EXPECT_EQ(lines[7], "sysName.1=No Such Instance currently exists at this OID");
 
-    // The raw octets stay available beside the text.
+    // The raw octets stay available beside the text (MAC addresses need the bytes).
     const auto& values = api.GetResultValues();
     ASSERT_EQ(values.size(), lines.size());
+    EXPECT_EQ(values[1].strOctets, std::string("\x7F\x00\x00\x01", 4));
+    EXPECT_EQ(values[3].strOctets, charset::Utf8ToCp932("管理者"));
+    EXPECT_EQ(values[3].strOid, "1.3.6.1.2.1.1.4.0");
     EXPECT_EQ(values[4].strOctets, std::string("\x00\xFC\x00\x00\x00\x01", 6));
     EXPECT_EQ(values[5].strOctets, "\x8A\xC4\x8E\x8B");
-    EXPECT_EQ(values[2].strOctets, std::string("\x7F\x00\x00\x01", 4));
 
     // Accessors on the result text.
     const std::string text = api.GetResultText();
     EXPECT_GT(GetValueInt(text, "sysUpTime.0"), 0); // found through sysUpTimeInstance
     EXPECT_EQ(GetValueText(text, "ipAdEntAddr.127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(GetValueText(text, "sysContact.0"), "管理者");
+
+    // A reset channel has given its request data back: no lines, no socket.
+    api.Reset();
+    EXPECT_TRUE(api.GetResultLines().empty());
+    EXPECT_TRUE(api.GetResultValues().empty());
+    EXPECT_EQ(api.GetResultText(), "");
+    EXPECT_EQ(api.GetSocket(), -1);
 }
 
 TEST_F(SnmpAgentTest, WalksOfSeveralColumnsAndEmptySubtrees) {
@@ -179,17 +272,6 @@ TEST_F(SnmpAgentTest, WalksOfSeveralColumnsAndEmptySubtrees) {
     EXPECT_EQ(index[0], "1");
     EXPECT_EQ(FindIndexByValue(two.GetResultText(), "24"), "1"); // lo is softwareLoopback(24)
 
-    // A subtree the agent does not have: error 2 without lines, in every walk form.
-    for (int mode : {1, 2, 3}) {
-        for (bool bulk : {false, true}) {
-            CSnmpApi empty;
-            ASSERT_TRUE(empty.Walk(mode, s_agent->Host(), UserForMode(mode), kV3Password,
-                                   ".1.3.6.1.4.1.99998", bulk, 2, 1));
-            EXPECT_EQ(Run(empty), 2) << mode << bulk;
-            EXPECT_TRUE(Lines(empty).empty());
-        }
-    }
-
     // The response time of a walk covers all its steps.
     CSnmpApi sys;
     auto t0 = Clock::now();
@@ -205,8 +287,9 @@ TEST_F(SnmpAgentTest, SetItemsTypedFromTheMibOrByLetter) {
     // letter; an item without "=" is skipped.
     CSnmpApi set;
     ASSERT_TRUE(set.Set(2, s_agent->Host(), kWriteCommunity, "",
-                        "sysContact.0=ops team\tno equals sign\n.1.3.6.1.4.1.99999.5.0:s=場所 A", 2,
-                        1));
+                        "SNMPv2-MIB::sysContact.0=ops team\tno equals sign\n"
+                        "SNMPv2-SMI::enterprises.99999.5.0:s=場所 A",
+                        2, 1));
     ASSERT_EQ(Run(set), 0);
     EXPECT_EQ(set.GetResultText(),
               "sysContact.0=STRING: \"ops team\"\nenterprises.99999.5.0=STRING: 場所 A\n");

@@ -6,6 +6,7 @@
 #include "manager/model/CVIRELDoc.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemLog.h"
+#include "tests/manager/model/DocCompare.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -66,6 +67,39 @@ TEST_F(MapDocumentTest, ResetGivesDefaultsAndCarriesTheRestOver) {
     EXPECT_EQ(doc.m_strBeepLevel, "OFF");
     EXPECT_EQ(doc.GetPathName(), "");
     EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(MapDocumentTest, ResetOfAFullMapLeavesOnlyTheCarriedOverSettings) {
+    const std::string path = m_dir.File("full.vrm");
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        path, testsupport::ReadFileBytes(testsupport::SourceDir() +
+                                         "tests/manager/model/maps/full.vrm")));
+    CVIRELDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_FALSE(doc.m_objectMap.empty());
+    doc.m_strLastJobDate = "24/05/01";
+    ASSERT_TRUE(doc.OnNewDocument());
+
+    // A fresh document given the values the file set for the settings the reset leaves alone.
+    CVIRELDoc fresh;
+    fresh.OnNewDocument();
+    fresh.m_nMailAuth = 2;
+    fresh.m_strMailUser = "mailuser";
+    fresh.m_strMailPasswd = "mailpass";
+    fresh.m_nDhcpMon = 1;
+    fresh.m_bDhcpQuiet = 0;
+    fresh.m_nWinELog = 2;
+    fresh.m_strWinELogTemplate = "$NODE $EVENT";
+    fresh.m_nSyslogNot = 1;
+    fresh.m_bUseAmap = 1;
+    fresh.m_nBeepInterval = 10;
+    fresh.m_chartSettings = {{"cpu load", "33334444\t%"},
+                             {"トラフィック", "0A1B2C3D,11112222\tbps"}};
+    ExpectSameDocument(doc, fresh);
+    EXPECT_EQ(doc.m_strLastJobDate, "24/05/01");
+    EXPECT_EQ(doc.m_nFinderNext, 0u);
+    EXPECT_EQ(doc.m_bLayoutLoaded, 0);
+    EXPECT_EQ(doc.m_nEventWinSize, -1);
 }
 
 TEST_F(MapDocumentTest, ResetRewritesTheEventLogOnlyAfterDrops) {

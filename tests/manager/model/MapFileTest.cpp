@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <regex>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/charset/Charset.h"
+#include "common/snmp/MibTree.h"
 #include "manager/model/CMapDocHost.h"
 #include "manager/model/CVIRELDoc.h"
 #include "platform/ProgramFolder.h"
@@ -20,12 +22,25 @@ int64_t FixedNow() {
 class MapFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        for (const char* name : {"TZ", "USER"}) {
+            const char* p = getenv(name);
+            m_saved.emplace_back(name, p ? std::optional<std::string>(p) : std::nullopt);
+        }
+        setenv("TZ", "UTC", 1);
+        tzset();
+        setenv("USER", "user", 1);
         platform::SetProgramFolder(m_dir.Path());
         mkdir(m_dir.File("log").c_str(), 0700);
         mkdir(m_dir.File("bitmap").c_str(), 0700);
         CVIRELDoc::SetClock(FixedNow);
     }
-    void TearDown() override { CVIRELDoc::SetClock(nullptr); }
+    void TearDown() override {
+        CVIRELDoc::SetClock(nullptr);
+        for (const auto& [name, value] : m_saved) {
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+        tzset();
+    }
 
     std::string Corpus(const std::string& name) {
         return testsupport::SourceDir() + "tests/manager/model/maps/" + name;
@@ -41,10 +56,31 @@ protected:
     }
 
     testsupport::TempDir m_dir;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 TEST_F(MapFileTest, CorpusReadsWritesAndRereadsUnchanged) {
-    for (const char* name : {"full.vrm", "empty.vrm"}) {
+    // The header carries the local time, the user and the computer: all three are pinned, so
+    // the whole file is compared.
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string pinnedHeader =
+        "#This MAP file  was created at 24/05/01 01:00:00 by user on " + std::string(host) + " \n";
+    // Written files of the corpus carry the header with "host" for the computer.
+    auto expectedBytes = [&](const std::string& file) {
+        const std::string bytes = testsupport::ReadFileBytes(Corpus(file));
+        EXPECT_EQ(bytes.substr(0, bytes.find('\n') + 1),
+                  "#This MAP file  was created at 24/05/01 01:00:00 by user on host \n");
+        return pinnedHeader + AfterHeader(bytes);
+    };
+    // clang-format off
+    const std::pair<const char*, const char*> cases[] = {
+        {"full.vrm", "full.vrm"},    // every keyword, object kind and block line the writer writes
+        {"empty.vrm", "empty.vrm"},  // the reset map
+        {"legacy.vrm", "legacy-saved.vrm"}, // older keywords and forms, CR LF, bad lines
+    };
+    // clang-format on
+    for (auto [name, saved] : cases) {
         SCOPED_TRACE(name);
         const std::string original = testsupport::ReadFileBytes(Corpus(name));
         ASSERT_FALSE(original.empty());
@@ -56,11 +92,7 @@ TEST_F(MapFileTest, CorpusReadsWritesAndRereadsUnchanged) {
         const std::string outPath = m_dir.File(std::string("out-") + name);
         ASSERT_TRUE(doc.OnSaveDocument(outPath));
         const std::string written = testsupport::ReadFileBytes(outPath);
-        EXPECT_EQ(AfterHeader(written), AfterHeader(original));
-        const std::string header = written.substr(0, written.find('\n'));
-        EXPECT_TRUE(std::regex_match(header, std::regex("#This MAP file  was created at "
-                                                        "24/05/01 \\d\\d:00:00 by .* on .* ")))
-            << header;
+        EXPECT_EQ(written, expectedBytes(saved));
 
         CVIRELDoc again;
         ASSERT_TRUE(again.OnOpenDocument(outPath));
@@ -148,6 +180,23 @@ TEST_F(MapFileTest, SettingLineEdgeCases) {
     EXPECT_EQ(doc.m_nMailAuth, 2);
     EXPECT_EQ(doc.m_strMailUser, "");
     EXPECT_EQ(doc.m_strMailPasswd, "");
+}
+
+TEST_F(MapFileTest, TrapUserLinesCreateTrapReceivingUsers) {
+    CVIRELDoc doc;
+    ReadText(doc, "TRAP_USER shortpw 1234567\nTRAP_USER nopass\n"
+                  "TRAP_USER trapuser8 12345678 0x80001f8880aabbccddeeff0011\n");
+    std::vector<std::string> users;
+    GetUsmUserList(users);
+    auto has = [&users](const std::string& user) {
+        return std::any_of(users.begin(), users.end(), [&](const std::string& line) {
+            return line.substr(0, line.find('\t')) == user;
+        });
+    };
+    EXPECT_TRUE(has("trapuser8"));
+    EXPECT_FALSE(has("shortpw")); // the password must hold at least 8 bytes
+    EXPECT_FALSE(has("nopass"));
+    DeleteUsmUser("80001f8880aabbccddeeff0011", "trapuser8");
 }
 
 TEST_F(MapFileTest, HeaderAndCommentsOnlyGiveTheResetMap) {

@@ -371,6 +371,25 @@ TEST_F(MapObjectOpsTest, AddressLookupsFollowEveryChange) {
     doc.SetEventSink(nullptr);
 }
 
+TEST_F(MapObjectOpsTest, LinesAddedAfterTheListWasReplacedMatchTheNewList) {
+    CVIRELDoc doc;
+    doc.OnNewDocument();
+    doc.AddLine("a", "ANY", "b", "ANY", 0, 0);
+    doc.DeleteAllLines();
+    // A screen may fill the list itself; the next AddLine must see that list, not the old one.
+    auto pLine = std::make_unique<CVIRELLine>();
+    pLine->m_strObject1 = "a";
+    pLine->m_strInterface1 = "ANY";
+    pLine->m_strObject2 = "b";
+    pLine->m_strInterface2 = "ANY";
+    doc.m_lineList.push_back(std::move(pLine));
+    doc.AddLine("b", "if2", "a", "if1", 2, 0);
+    ASSERT_EQ(doc.m_lineList.size(), 1u);
+    EXPECT_EQ(doc.m_lineList[0]->m_strInterface1, "if1");
+    EXPECT_EQ(doc.m_lineList[0]->m_strInterface2, "if2");
+    EXPECT_EQ(doc.m_lineList[0]->m_nWidth, 2);
+}
+
 class AnsweringHost : public CMapDocHost {
 public:
     bool AskYesNo(const std::string& strText) override {

@@ -12,7 +12,7 @@ if(TARGET manager_model)
   orvale_add_test(EventLogTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/EventLogTest.cpp
                   LIBS manager_model)
   orvale_add_test(MapDocumentTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/MapDocumentTest.cpp
-                  LIBS manager_model)
+                  ${CMAKE_CURRENT_LIST_DIR}/DocCompare.cpp LIBS manager_model)
   if(TARGET orvale_map_driver)
     orvale_add_test(MapDriverTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/MapDriverTest.cpp
                     ${CMAKE_CURRENT_LIST_DIR}/DocCompare.cpp LIBS manager_model)

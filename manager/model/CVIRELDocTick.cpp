@@ -1,0 +1,403 @@
+// The monitoring tick and the polling scheduler: which jobs run on which tick, when a node's
+// pollings and interfaces are visited, starting requests, echoes, connects and commands, and
+// collecting what the pump, the echo engine, the connect check or a command has finished.
+// Nothing here waits for the network.
+#include <cstdio>
+
+#include "common/snmp/CSnmpApi.h"
+#include "manager/model/CMonitorHooks.h"
+#include "manager/model/CVIRELDoc.h"
+
+namespace {
+
+int32_t g_nTick = 0;
+
+// Event type of state changes ("監視").
+constexpr int32_t kTypeMonitor = 2;
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// Seconds since the last poll reach the interval; the difference is taken as unsigned 32 bits,
+// so a last-poll time in the future counts as due.
+bool IntervalPassed(int64_t tNow, int64_t tLast, int32_t nInterval) {
+    return static_cast<uint32_t>(tNow - tLast) >=
+           static_cast<uint32_t>(nInterval < 0 ? 0 : nInterval);
+}
+
+bool CanStartSnmpRequest() {
+    return CSnmpApi::GetRequestsInFlight() <= CVIRELDoc::kMaxSnmpRequests;
+}
+
+} // namespace
+
+int32_t CVIRELDoc::GetTickCounter() {
+    return g_nTick;
+}
+
+void CVIRELDoc::SetTickCounter(int32_t n) {
+    g_nTick = n;
+}
+
+CMonitorHooks& CVIRELDoc::GetMonitorHooks() {
+    static CMonitorHooks silent;
+    return m_pMonitorHooks ? *m_pMonitorHooks : silent;
+}
+
+std::string CVIRELDoc::GetPollingDisplayName(const CPolling& polling) {
+    return polling.m_strDescription.empty()
+               ? GetMonitorHooks().GetPollingName(polling.m_strDefinition)
+               : polling.m_strDescription;
+}
+
+void CVIRELDoc::MonitorTick() {
+    // The timer re-arms only after a tick returned; a nested call (a hook running the event
+    // loop) must not start a second pass over the same channels.
+    if (m_bInTick) {
+        return;
+    }
+    m_bInTick = true;
+    const int32_t n = g_nTick;
+    CMonitorHooks& hooks = GetMonitorHooks();
+    if (n % 2 != 0) {
+        PollNodes();
+    } else {
+        PollInterfaces();
+    }
+    ProcessPingResults();
+    UpdateMapState();
+    if (n % 20 == 0) {
+        hooks.SendQueuedMail(*this);
+        hooks.WatchArpTable(*this);
+    }
+    if (n % 300 == 0) {
+        hooks.CheckMacFixedNodes(*this);
+    }
+    if (n % 600 == 0) {
+        hooks.DailyJobs(*this);
+    }
+    if (n % 5 == 0) {
+        hooks.NodeFinderStep(*this);
+    }
+    hooks.DrainSyslogQueue(*this);
+    hooks.DrainDhcpQueues(*this);
+    g_nTick = n + 1;
+    m_bInTick = false;
+}
+
+void CVIRELDoc::PollNodes() {
+    const bool bBusiness = IsBusinessHours();
+    const int64_t now = Now();
+    int64_t i = 0;
+    // The command count follows the commands that really run: a polling deleted with its
+    // command (or a closed map) no longer holds a place.
+    m_nExecCount = CPolling::GetRunningExecCount();
+    CMonitorHooks& hooks = GetMonitorHooks();
+    for (auto& [name, pObject] : m_objectMap) {
+        CNodeNetwork& node = *pObject;
+        if (!node.m_bMonitor || (node.m_bPollBh && !bBusiness)) {
+            continue;
+        }
+        if (node.m_tNextPoll == 0) {
+            node.m_tNextPoll = now + i / 5;
+        }
+        ++i;
+        if (now < node.m_tNextPoll) {
+            continue;
+        }
+        node.m_tNextPoll = now + 1;
+        if (!node.IsNode()) {
+            continue;
+        }
+        bool bHaveSettings = false;
+        tagNodeSnmp snmp;
+        for (auto& pPolling : node.m_pollings) {
+            CPolling& polling = *pPolling;
+            const std::string& def = polling.m_strDefinition;
+            polling.LoadPollingLog();
+
+            auto report = [&](int flags, const char* notifyFormat) {
+                if (!(flags & (CVIRELState::FLAG_LOG | CVIRELState::FLAG_NOTIFY))) {
+                    return;
+                }
+                const std::string display = GetPollingDisplayName(polling);
+                const std::string stateName = polling.m_state.GetStateName();
+                if (flags & CVIRELState::FLAG_LOG) {
+                    AddEventLog(polling.m_state.GetEventLevel(), kTypeMonitor, node.m_strName,
+                                display + "=" + stateName);
+                }
+                if (flags & CVIRELState::FLAG_NOTIFY) {
+                    hooks.NotifyPolling(*this, node.m_strName,
+                                        notifyFormat + node.m_strName + " " + display + "=" +
+                                            stateName,
+                                        polling.m_strLevel, polling.m_state.GetState(), &polling);
+                }
+            };
+
+            if (StartsWith(def, "MIBGET") && polling.m_snmp.m_nState == CSnmpApi::kStateFinished) {
+                if (def.find(":AMAP") == std::string::npos) {
+                    const std::string result = polling.m_snmp.GetResultText();
+                    // The library names the instance "sysUpTimeInstance".
+                    if (result.find("sysUpTime.0") != std::string::npos ||
+                        result.find("sysUpTimeInstance") != std::string::npos) {
+                        node.SetSysUpTime(result);
+                    }
+                    report(polling.OnMibResult(polling.m_snmp.m_nError != 0, result), "NODE=");
+                }
+                // Address-map results feed the address watch, which keeps its own books.
+                if (polling.m_snmp.m_nError == 0) {
+                    polling.UpdateMibResponseTime(polling.m_snmp.m_dwResponseTime);
+                }
+                polling.MarkCollected(now);
+                CheckEngineChange(node, polling.m_snmp);
+                polling.m_snmp.Reset();
+            }
+            if (StartsWith(def, "EXEC") && polling.CheckExec()) {
+                report(polling.EvaluateExec(), "NODE=");
+                polling.MarkCollected(now);
+                m_nExecCount = m_nExecCount > 0 ? m_nExecCount - 1 : 0;
+            }
+
+            if (polling.m_strLevel == "OFF" || def.empty()) {
+                continue;
+            }
+            if (!polling.IsDue(now, node.GetPollInterval(polling.m_nInterval, *this))) {
+                continue;
+            }
+            const int64_t tOld = polling.m_tLastPoll;
+            polling.MarkStarted(now);
+            if (!bHaveSettings) {
+                snmp = node.GetSnmpSettings(*this);
+                bHaveSettings = true;
+            }
+            if (StartsWith(def, "PING")) {
+                SendPing(polling, node.m_strAddress, node.m_strName, snmp.nTimeout, snmp.nRetry);
+            } else if (StartsWith(def, "TCP")) {
+                StartTcpCheck(polling, node.m_strAddress, def);
+            } else if (StartsWith(def, "MIBGET")) {
+                if (polling.m_snmp.m_nState == CSnmpApi::kStateIdle && CanStartSnmpRequest()) {
+                    StartPollingRequest(polling, snmp.nMode, snmp.strHost, snmp.strComOrUser,
+                                        snmp.strPasswd, snmp.nTimeout, snmp.nRetry);
+                } else {
+                    polling.m_tLastPoll = tOld + kBusyRetryDelay;
+                }
+            } else if (StartsWith(def, "EXEC")) {
+                if (polling.m_bExecRunning || m_nExecCount >= kMaxExecCommands) {
+                    continue;
+                }
+                char timeout[16], retry[16];
+                std::snprintf(timeout, sizeof(timeout), "%u", static_cast<unsigned>(snmp.nTimeout));
+                std::snprintf(retry, sizeof(retry), "%u", static_cast<unsigned>(snmp.nRetry));
+                const std::vector<std::string> args = polling.MakeExecArguments({
+                    {"$IP", node.m_strAddress},
+                    {"$TIMEOUT", timeout},
+                    {"$RETRY", retry},
+                    {"$NODE", node.m_strName},
+                    {"$USER", snmp.strComOrUser},
+                    {"$PASSWD", snmp.strPasswd},
+                });
+                if (polling.StartExec(args)) {
+                    ++m_nExecCount;
+                }
+            }
+        }
+    }
+}
+
+void CVIRELDoc::PollInterfaces() {
+    const bool bBusiness = IsBusinessHours();
+    const int64_t now = Now();
+    int64_t i = 0;
+    CMonitorHooks& hooks = GetMonitorHooks();
+    for (auto& [name, pObject] : m_objectMap) {
+        CNodeNetwork& node = *pObject;
+        if (!node.m_bMonitor || (node.m_bPollBh && !bBusiness)) {
+            continue;
+        }
+        if (node.m_tNextIfPoll == 0) {
+            node.m_tNextIfPoll = now + i / 5;
+        }
+        ++i;
+        if (now < node.m_tNextIfPoll) {
+            continue;
+        }
+        node.m_tNextIfPoll = now + 1;
+        if (!node.IsNode()) {
+            continue;
+        }
+        bool bHaveSettings = false;
+        tagNodeSnmp snmp;
+        for (auto& pIf : node.m_interfaces) {
+            CInterface& iface = *pIf;
+            if (iface.m_snmp.m_nState == CSnmpApi::kStateFinished) {
+                iface.m_tLastPoll = now;
+                const int flags =
+                    iface.OnPollResult(iface.m_snmp.m_nError, iface.m_snmp.GetResultText());
+                if (flags & (CVIRELState::FLAG_LOG | CVIRELState::FLAG_NOTIFY)) {
+                    const std::string peers = GetPeerText(node.m_strName, iface.m_strKey);
+                    const std::string part = "I/F(" + iface.m_strKey +
+                                             ")=" + iface.m_state.GetStateName() + " 接続先：" +
+                                             peers;
+                    if (flags & CVIRELState::FLAG_LOG) {
+                        AddEventLog(iface.m_state.GetEventLevel(), kTypeMonitor, node.m_strName,
+                                    part);
+                    }
+                    if (flags & CVIRELState::FLAG_NOTIFY) {
+                        hooks.NotifyPolling(*this, node.m_strName,
+                                            "ノード=" + node.m_strName + " " + part,
+                                            iface.m_strLevel, iface.m_state.GetState(), nullptr);
+                    }
+                }
+                CheckEngineChange(node, iface.m_snmp);
+                iface.m_snmp.Reset();
+            }
+            if (iface.m_strLevel == "OFF" || iface.m_strKey.empty()) {
+                continue;
+            }
+            if (!IntervalPassed(now, iface.m_tLastPoll,
+                                node.GetPollInterval(iface.m_nInterval, *this)) ||
+                iface.m_snmp.m_nState != CSnmpApi::kStateIdle || !CanStartSnmpRequest()) {
+                continue;
+            }
+            if (!bHaveSettings) {
+                snmp = node.GetSnmpSettings(*this);
+                bHaveSettings = true;
+            }
+            StartInterfacePoll(iface, snmp.nMode, snmp.strHost, snmp.strComOrUser, snmp.strPasswd,
+                               snmp.nTimeout, snmp.nRetry);
+        }
+    }
+}
+
+void CVIRELDoc::StartPollingRequest(CPolling& polling, int nMode, const std::string& strHost,
+                                    const std::string& strUser, const std::string& strPassword,
+                                    int nTimeout, int nRetry) {
+    CSnmpApi& snmp = polling.m_snmp;
+    if (snmp.m_nState != CSnmpApi::kStateIdle) {
+        return;
+    }
+    const std::string& def = polling.m_strDefinition;
+    const size_t colon = def.find(':');
+    if (colon == std::string::npos) {
+        return;
+    }
+    const size_t end = def.find_first_of("<>=!:#?", colon + 1);
+    if (end == std::string::npos) {
+        return;
+    }
+    const std::string expression = def.substr(colon + 1, end - colon - 1);
+    const std::string mode = def.substr(def.rfind(':') + 1);
+    bool bSent = false;
+    if (mode == "PS" || mode == "APS") {
+        bSent = snmp.Get(nMode, strHost, strUser, strPassword,
+                         CPolling::GetVariableList(expression) + "\tsysUpTime.0", nTimeout, nRetry);
+    } else if (mode == "PROC") {
+        bSent = polling.m_strProcVars.empty() ? snmp.Walk(nMode, strHost, strUser, strPassword,
+                                                          "hrSWRunName", false, nTimeout, nRetry)
+                                              : snmp.Get(nMode, strHost, strUser, strPassword,
+                                                         polling.m_strProcVars, nTimeout, nRetry);
+    } else if (mode == "AMAP") {
+        bSent =
+            snmp.Walk(nMode, strHost, strUser, strPassword, expression, false, nTimeout, nRetry);
+    } else {
+        bSent = snmp.Get(nMode, strHost, strUser, strPassword,
+                         CPolling::GetVariableList(expression), nTimeout, nRetry);
+    }
+    if (!bSent) {
+        snmp.Reset();
+    }
+}
+
+void CVIRELDoc::StartInterfacePoll(CInterface& iface, int nMode, const std::string& strHost,
+                                   const std::string& strUser, const std::string& strPassword,
+                                   int nTimeout, int nRetry) {
+    const std::string objects = iface.m_strAdminObj == "NONE"
+                                    ? iface.m_strKey
+                                    : iface.m_strAdminObj + "\t" + iface.m_strKey;
+    if (!iface.m_snmp.Get(nMode, strHost, strUser, strPassword, objects, nTimeout, nRetry)) {
+        iface.m_snmp.Reset();
+    }
+}
+
+void CVIRELDoc::SendPing(CPolling& /*polling*/, const std::string& strAddress,
+                         const std::string& strNode, int nTimeout, int nRetry) {
+    // The answer comes back by the node's name (ProcessPingResults).
+    m_ping.Request(strAddress, strNode, nTimeout * 1000, nRetry, 32, 128);
+}
+
+void CVIRELDoc::StartTcpCheck(CPolling& polling, const std::string& strAddress,
+                              const std::string& strDefinition) {
+    if (polling.m_tcp.m_bBusy || polling.m_bTcpStarted) {
+        return;
+    }
+    const size_t first = strDefinition.find(':');
+    if (first == std::string::npos) {
+        return;
+    }
+    const size_t second = strDefinition.find(':', first + 1);
+    if (second == std::string::npos) {
+        return;
+    }
+    const std::string kind = strDefinition.substr(0, first);
+    const std::string port = strDefinition.substr(second + 1);
+    polling.m_bTcpStarted = polling.m_tcp.Start(strAddress + " " + kind + " " + port);
+}
+
+void CVIRELDoc::CheckTcpResult(CNodeNetwork& node, CPolling& polling) {
+    if (!StartsWith(polling.m_strDefinition, "TCP") || polling.m_tcp.m_bBusy ||
+        !polling.m_bTcpStarted) {
+        return;
+    }
+    const int flags = polling.OnTcpResult();
+    if (!(flags & (CVIRELState::FLAG_LOG | CVIRELState::FLAG_NOTIFY))) {
+        return;
+    }
+    const std::string display = GetPollingDisplayName(polling);
+    const std::string stateName = polling.m_state.GetStateName();
+    if (flags & CVIRELState::FLAG_LOG) {
+        AddEventLog(polling.m_state.GetEventLevel(), kTypeMonitor, node.m_strName,
+                    display + "=" + stateName);
+    }
+    if (flags & CVIRELState::FLAG_NOTIFY) {
+        GetMonitorHooks().NotifyPolling(*this, node.m_strName,
+                                        "Node=" + node.m_strName + " " + display + "=" + stateName,
+                                        polling.m_strLevel, polling.m_state.GetState(), &polling);
+    }
+}
+
+void CVIRELDoc::ProcessPingResults() {
+    if (!m_ping.HasResult()) {
+        return;
+    }
+    CMonitorHooks& hooks = GetMonitorHooks();
+    while (std::unique_ptr<tagPingEntry> pEntry = m_ping.GetResult()) {
+        CNodeNetwork* pNode = FindObject(pEntry->m_strTag);
+        if (!pNode) {
+            // Echoes of the node finder ("NFINDER") belong to the address watch; any other
+            // tag names an object that is gone.
+            continue;
+        }
+        for (auto& pPolling : pNode->m_pollings) {
+            CPolling& polling = *pPolling;
+            if (!StartsWith(polling.m_strDefinition, "PING")) {
+                continue;
+            }
+            const int flags = polling.OnPingResult(*pEntry);
+            if (!(flags & (CVIRELState::FLAG_LOG | CVIRELState::FLAG_NOTIFY))) {
+                continue;
+            }
+            const std::string display = GetPollingDisplayName(polling);
+            const std::string stateName = polling.m_state.GetStateName();
+            if (flags & CVIRELState::FLAG_LOG) {
+                AddEventLog(polling.m_state.GetEventLevel(), kTypeMonitor, pNode->m_strName,
+                            display + "=" + stateName);
+            }
+            if (flags & CVIRELState::FLAG_NOTIFY) {
+                hooks.NotifyPolling(*this, pNode->m_strName,
+                                    "Node = " + pNode->m_strName + " " + display + "=" + stateName,
+                                    polling.m_strLevel, polling.m_state.GetState(), &polling);
+            }
+        }
+    }
+}
