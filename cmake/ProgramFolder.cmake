@@ -1,5 +1,5 @@
 # Lays out build/ORVALE: the programs, the shipped files of dist/ and the MIB modules.
-set(ORVALE_PROGRAM_SUBDIRS config log Mibs MibDescr ICON bitmap wav panel traffic dump Tmp zanko)
+set(ORVALE_PROGRAM_SUBDIRS config log Mibs MibDescr ICON bitmap wav panel Traffic dump Tmp zanko)
 
 # Net-SNMP's own MIB folders on this machine, then the standard modules beside the checkout.
 execute_process(COMMAND ${NETSNMP_CONFIG} --default-mibdirs OUTPUT_VARIABLE _mibdirs

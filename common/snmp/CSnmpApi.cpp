@@ -1,6 +1,7 @@
 #include "common/snmp/CSnmpApi.h"
 
 #include "common/charset/Charset.h"
+#include "common/snmp/CSnmpTrapListener.h"
 #include "common/snmp/MibTree.h"
 #include "common/snmp/SnmpDeadline.h"
 #include "common/snmp/SnmpLibrary.h"
@@ -153,6 +154,7 @@ CSnmpApi::~CSnmpApi() {
     SetInFlight(false);
     DisarmDeadline();
     CloseSession();
+    m_pTrap.reset();
 }
 
 const std::vector<std::string>& CSnmpApi::GetResultLines() const {
@@ -211,6 +213,40 @@ void CSnmpApi::Reset() {
     m_dwResponseTime = 0;
     m_strHost.clear();
     m_pReq.reset();
+    m_pTrap.reset();
+}
+
+bool CSnmpApi::OpenTrapListener(int nPort, const std::string& strAddress) {
+    if (m_pReq) {
+        // The channel stops being a request channel.
+        SetInFlight(false);
+        DisarmDeadline();
+        CloseSession();
+    }
+    if (!m_pTrap)
+        m_pTrap = std::make_unique<CSnmpTrapListener>();
+    m_nState = kStateListening;
+    m_nError = kErrorNone;
+    if (!m_pTrap->Open(nPort, strAddress)) {
+        m_nError = kErrorLocal;
+        m_nState = kStateFinished;
+        return false;
+    }
+    return true;
+}
+
+void CSnmpApi::CloseTrapListener() {
+    if (m_pTrap)
+        m_pTrap->Close();
+    m_nState = kStateFinished;
+}
+
+std::string CSnmpApi::GetTrapLine() {
+    return m_pTrap ? m_pTrap->GetTrapLine() : std::string();
+}
+
+int CSnmpApi::GetTrapPort() const {
+    return m_pTrap ? m_pTrap->GetPort() : 0;
 }
 
 std::string CSnmpApi::GetResultText() const {
@@ -223,6 +259,8 @@ std::string CSnmpApi::GetResultText() const {
 }
 
 int CSnmpApi::GetSocket() const {
+    if (m_pTrap && m_pTrap->IsOpen())
+        return m_pTrap->GetSocket();
     if (!m_pReq || !m_pReq->m_pSession)
         return -1;
     void* slp = snmp_sess_pointer(m_pReq->m_pSession);

@@ -13,6 +13,7 @@
 struct snmp_session;
 struct snmp_pdu;
 struct variable_list;
+class CSnmpTrapListener;
 
 // One variable of the last result, beside its text line: the numeric OID, the ASN.1 type and
 // the value's raw bytes (octet strings as received, e.g. MAC addresses; other types empty).
@@ -65,8 +66,20 @@ public:
     bool Set(int nMode, const std::string& strHost, const std::string& strComOrUser,
              const std::string& strPassword, const std::string& strItems, int nTimeout, int nRetry);
 
-    // Back to idle; a pending request is dropped without a callback.
+    // Back to idle; a pending request is dropped without a callback, a listener is closed and
+    // its queued trap lines are dropped.
     void Reset();
+
+    // The manager's trap and inform listener (CSnmpTrapListener.h): empties the trap-line
+    // queue and listens on UDP nPort of strAddress (all local addresses by default): state
+    // kStateListening. False when the port cannot be bound: error 6, kStateFinished.
+    bool OpenTrapListener(int nPort, const std::string& strAddress = "0.0.0.0");
+    // kStateFinished, trap port 0; queued lines stay until taken or the next open.
+    void CloseTrapListener();
+    // Oldest queued trap line, removed; empty when none is queued.
+    std::string GetTrapLine();
+    // The port the listener is open on, 0 when closed.
+    int GetTrapPort() const;
 
     // Every result line followed by "\n".
     std::string GetResultText() const;
@@ -117,4 +130,5 @@ private:
     // first request, freed by Reset, so the many idle channels of a large map stay small.
     struct tagRequest;
     std::unique_ptr<tagRequest> m_pReq;
+    std::unique_ptr<CSnmpTrapListener> m_pTrap; // only on the listening channel
 };

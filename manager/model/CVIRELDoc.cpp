@@ -17,7 +17,11 @@ int64_t (*g_pfnNow)() = SystemNow;
 
 } // namespace
 
-CVIRELDoc::CVIRELDoc() : m_tLastBeep(Now()) {}
+CVIRELDoc::CVIRELDoc() : m_tLastBeep(Now()) {
+    // No ICMP socket can be opened: one event, not one per echo request.
+    m_ping.SetSocketErrorHandler(
+        [this](const std::string& strError) { AddEventLog(1, 0, "", strError); });
+}
 
 CVIRELDoc::~CVIRELDoc() = default;
 
@@ -140,15 +144,7 @@ void CVIRELDoc::DeleteContents() {
     m_nSyslogLevel = 0;
     m_bNoMacAdcLog = 0;
     m_strBackColor = "255,255,255";
-    m_bLayoutLoaded = 0;
-    m_bNoEdit = 0;
-    m_bMenuOff = 0;
-    m_bToolbarOff = 0;
-    m_bStatusBarOff = 0;
-    m_bSplitLock = 0;
-    m_nEventWinSize = -1;
-    m_nTreeWinSize = -1;
-    m_rcWindowPos = {};
+    ResetLayout();
     m_bIgnTrapAf = 0;
     m_strLogSaveDir.clear();
     m_plogSave.clear();
@@ -160,6 +156,7 @@ void CVIRELDoc::DeleteContents() {
     m_bModified = false;
     m_addrIndex.clear();
     m_pollingIdCount.clear();
+    m_nDuplicatePollingIds = 0;
     m_bIndexDirty = false;
 }
 
@@ -208,7 +205,9 @@ void CVIRELDoc::IndexObject(const CNodeNetwork& object) const {
     }
     m_addrIndex[object.m_strAddress].insert(object.m_strName);
     for (const auto& p : object.m_pollings) {
-        ++m_pollingIdCount[p->m_strId];
+        if (++m_pollingIdCount[p->m_strId] == 2) {
+            ++m_nDuplicatePollingIds;
+        }
     }
 }
 
@@ -225,7 +224,12 @@ void CVIRELDoc::UnindexObject(const CNodeNetwork& object) const {
     }
     for (const auto& p : object.m_pollings) {
         auto c = m_pollingIdCount.find(p->m_strId);
-        if (c != m_pollingIdCount.end() && --c->second <= 0) {
+        if (c == m_pollingIdCount.end()) {
+            continue;
+        }
+        if (--c->second == 1) {
+            --m_nDuplicatePollingIds;
+        } else if (c->second <= 0) {
             m_pollingIdCount.erase(c);
         }
     }
@@ -234,6 +238,7 @@ void CVIRELDoc::UnindexObject(const CNodeNetwork& object) const {
 void CVIRELDoc::RebuildIndexes() const {
     m_addrIndex.clear();
     m_pollingIdCount.clear();
+    m_nDuplicatePollingIds = 0;
     for (const auto& [name, pObject] : m_objectMap) {
         IndexObject(*pObject);
     }

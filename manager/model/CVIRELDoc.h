@@ -208,6 +208,8 @@ public:
     // ---- Polling value logs (the files are the pollings' own).
     void SavePollingLogs();
     void LoadPollingLogs(const std::string& strPath);
+    // Reads "PLOG_LIMIT" again and gives every polling of the map the new sample limit.
+    void ApplyPollingLogLimit();
 
     // ---- Event log.
     void AddEventLog(int32_t nLevel, int32_t nType, const std::string& strNode,
@@ -221,6 +223,7 @@ public:
 
     // ---- Window-layout file.
     void LoadLayoutFile(const std::string& strMapPath);
+    void ResetLayout(); // no layout file: every bar shown, panes at their default sizes
     static std::string LayoutPath(const std::string& strMapPath);
 
     // ---- Node finder range.
@@ -228,6 +231,8 @@ public:
 
     // Map content.
     ObjectMap m_objectMap;
+    // Edited through the document's operations; code that changes it directly calls
+    // InvalidateIndexes() afterwards, or the line index goes stale.
     std::vector<std::unique_ptr<CVIRELLine>> m_lineList;
     std::vector<std::string> m_defAlarmList;
     std::vector<std::string> m_defTrapList;
@@ -345,6 +350,7 @@ private:
     mutable bool m_bIndexDirty = false;
     mutable std::unordered_map<std::string, std::set<std::string>> m_addrIndex;
     mutable std::unordered_map<std::string, int32_t> m_pollingIdCount;
+    mutable int32_t m_nDuplicatePollingIds = 0; // ids the index counts more than once
     // Lines by the pair of object names they join, in list order; rebuilt when the list
     // changed other than by appending.
     static std::string LinePairKey(const std::string& a, const std::string& b);

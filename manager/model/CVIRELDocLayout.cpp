@@ -18,7 +18,7 @@ std::string CVIRELDoc::LayoutPath(const std::string& strMapPath) {
     return strMapPath.substr(0, dot) + ".ovl";
 }
 
-void CVIRELDoc::LoadLayoutFile(const std::string& strMapPath) {
+void CVIRELDoc::ResetLayout() {
     m_bLayoutLoaded = 0;
     m_bNoEdit = 0;
     m_bMenuOff = 0;
@@ -28,6 +28,10 @@ void CVIRELDoc::LoadLayoutFile(const std::string& strMapPath) {
     m_nEventWinSize = -1;
     m_nTreeWinSize = -1;
     m_rcWindowPos = {};
+}
+
+void CVIRELDoc::LoadLayoutFile(const std::string& strMapPath) {
+    ResetLayout();
     std::string path = LayoutPath(strMapPath);
     std::string bytes;
     if (path.empty() || !platform::ReadWholeFile(path, bytes)) {

@@ -7,6 +7,15 @@
 #include "manager/model/CVIRELDoc.h"
 #include "platform/ProgramFolder.h"
 
+namespace {
+
+// Runs for every polling and object on every tick.
+bool IsOff(const std::string& strLevel) {
+    return strLevel.size() == 3 && strLevel[0] == 'O' && strLevel[1] == 'F' && strLevel[2] == 'F';
+}
+
+} // namespace
+
 void CVIRELDoc::UpdateMapState() {
     int32_t worst = 0;
     int32_t normal = 0;
@@ -14,29 +23,34 @@ void CVIRELDoc::UpdateMapState() {
     int32_t watched = 0;
     bool bChanged = false;
     bool bIdsChanged = false;
-    // The set keeps its buckets from tick to tick; it holds views of the pollings' ids, which
-    // stay put during the pass.
+    // Duplicate ids are looked for only while the polling-id index counts one (screens that
+    // change ids in place mark the map modified, which rebuilds the index). The set keeps its
+    // buckets from pass to pass; it holds views of the pollings' ids, which stay put meanwhile.
+    EnsureIndexes();
+    const bool bCheckIds = m_nDuplicatePollingIds > 0;
     m_tickIds.clear();
     for (auto& [name, pObject] : m_objectMap) {
         CNodeNetwork& node = *pObject;
-        if (!node.m_bMonitor || !node.IsNode()) {
+        if (!node.m_bMonitor || node.m_strKind.size() != 4 || !node.IsNode()) {
             continue;
         }
         int32_t s = 0;
         for (const auto& pIf : node.m_interfaces) {
-            if (pIf->m_strLevel != "OFF") {
+            if (!IsOff(pIf->m_strLevel)) {
                 s = pIf->m_state.Worst(s);
             }
         }
         for (auto& pPolling : node.m_pollings) {
             CPolling& polling = *pPolling;
-            if (!m_tickIds.insert(polling.m_strId).second) {
+            if (bCheckIds && !m_tickIds.insert(polling.m_strId).second) {
                 polling.m_strId = MakeUniquePollingId(polling.m_strId);
                 m_tickIds.insert(polling.m_strId);
                 bIdsChanged = true;
             }
-            if (polling.m_strLevel != "OFF") {
-                CheckTcpResult(node, polling);
+            if (!IsOff(polling.m_strLevel)) {
+                if (polling.m_bTcpStarted) {
+                    CheckTcpResult(node, polling);
+                }
                 s = polling.m_state.Worst(s);
             }
         }

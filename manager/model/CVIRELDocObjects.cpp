@@ -447,6 +447,7 @@ void CVIRELDoc::DeleteAllObjects() {
     m_objectMap.clear();
     m_addrIndex.clear();
     m_pollingIdCount.clear();
+    m_nDuplicatePollingIds = 0;
     m_bIndexDirty = false;
 }
 

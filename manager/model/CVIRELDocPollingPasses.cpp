@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "manager/model/CVIRELDoc.h"
+#include "platform/UserProfile.h"
 
 std::string CVIRELDoc::MakeUniquePollingId(const std::string& strId) const {
     std::unordered_set<std::string> ids;
@@ -111,6 +112,19 @@ void CVIRELDoc::LoadPollingLogs(const std::string& strPath) {
         if (p->IsNode()) {
             for (const auto& pPolling : p->m_pollings) {
                 pPolling->m_strLogPrefix = prefix;
+            }
+        }
+    }
+}
+
+void CVIRELDoc::ApplyPollingLogLimit() {
+    // Read now: CPolling::CurrentLogLimit may hold a value from before the settings changed.
+    const int nLimit = CPolling::LogLimitFor(
+        platform::CUserProfile("VIREL").GetProfileInt("Setup", "PLOG_LIMIT", 2));
+    for (const auto& [name, p] : m_objectMap) {
+        if (p->IsNode()) {
+            for (const auto& pPolling : p->m_pollings) {
+                pPolling->m_nLogLimit = nLimit;
             }
         }
     }

@@ -3,6 +3,7 @@
 // collecting what the pump, the echo engine, the connect check or a command has finished.
 // Nothing here waits for the network.
 #include <cstdio>
+#include <string_view>
 
 #include "common/snmp/CSnmpApi.h"
 #include "manager/model/CMonitorHooks.h"
@@ -15,8 +16,17 @@ int32_t g_nTick = 0;
 // Event type of state changes ("監視").
 constexpr int32_t kTypeMonitor = 2;
 
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
+bool StartsWith(const std::string& s, std::string_view prefix) {
+    return std::string_view(s).starts_with(prefix);
+}
+
+// Level and kind tests run for every polling and object on every tick.
+bool IsOff(const std::string& strLevel) {
+    return strLevel.size() == 3 && strLevel[0] == 'O' && strLevel[1] == 'F' && strLevel[2] == 'F';
+}
+
+bool IsNodeKind(const CNodeNetwork& object) {
+    return object.m_strKind.size() == 4 && object.IsNode();
 }
 
 // Seconds since the last poll reach the interval; the difference is taken as unsigned 32 bits,
@@ -107,7 +117,7 @@ void CVIRELDoc::PollNodes() {
             continue;
         }
         node.m_tNextPoll = now + 1;
-        if (!node.IsNode()) {
+        if (!IsNodeKind(node)) {
             continue;
         }
         bool bHaveSettings = false;
@@ -115,7 +125,9 @@ void CVIRELDoc::PollNodes() {
         for (auto& pPolling : node.m_pollings) {
             CPolling& polling = *pPolling;
             const std::string& def = polling.m_strDefinition;
-            polling.LoadPollingLog();
+            if (!polling.m_strLogPrefix.empty()) {
+                polling.LoadPollingLog(); // once, at the first visit after loading
+            }
 
             auto report = [&](int flags, const char* notifyFormat) {
                 if (!(flags & (CVIRELState::FLAG_LOG | CVIRELState::FLAG_NOTIFY))) {
@@ -135,7 +147,7 @@ void CVIRELDoc::PollNodes() {
                 }
             };
 
-            if (StartsWith(def, "MIBGET") && polling.m_snmp.m_nState == CSnmpApi::kStateFinished) {
+            if (polling.m_snmp.m_nState == CSnmpApi::kStateFinished && StartsWith(def, "MIBGET")) {
                 if (def.find(":AMAP") == std::string::npos) {
                     const std::string result = polling.m_snmp.GetResultText();
                     // The library names the instance "sysUpTimeInstance".
@@ -153,19 +165,20 @@ void CVIRELDoc::PollNodes() {
                 CheckEngineChange(node, polling.m_snmp);
                 polling.m_snmp.Reset();
             }
-            if (StartsWith(def, "EXEC") && polling.CheckExec()) {
+            if (polling.m_bExecRunning && StartsWith(def, "EXEC") && polling.CheckExec()) {
                 report(polling.EvaluateExec(), "NODE=");
                 polling.MarkCollected(now);
                 m_nExecCount = m_nExecCount > 0 ? m_nExecCount - 1 : 0;
             }
 
-            if (polling.m_strLevel == "OFF" || def.empty()) {
+            if (IsOff(polling.m_strLevel) || def.empty()) {
                 continue;
             }
             if (!polling.IsDue(now, node.GetPollInterval(polling.m_nInterval, *this))) {
                 continue;
             }
             const int64_t tOld = polling.m_tLastPoll;
+            const bool bPollAgain = polling.m_bPollAgain;
             polling.MarkStarted(now);
             if (!bHaveSettings) {
                 snmp = node.GetSnmpSettings(*this);
@@ -181,6 +194,7 @@ void CVIRELDoc::PollNodes() {
                                         snmp.strPasswd, snmp.nTimeout, snmp.nRetry);
                 } else {
                     polling.m_tLastPoll = tOld + kBusyRetryDelay;
+                    polling.m_bPollAgain = bPollAgain; // a found process is still polled at once
                 }
             } else if (StartsWith(def, "EXEC")) {
                 if (polling.m_bExecRunning || m_nExecCount >= kMaxExecCommands) {
@@ -223,7 +237,7 @@ void CVIRELDoc::PollInterfaces() {
             continue;
         }
         node.m_tNextIfPoll = now + 1;
-        if (!node.IsNode()) {
+        if (!IsNodeKind(node)) {
             continue;
         }
         bool bHaveSettings = false;
@@ -252,7 +266,7 @@ void CVIRELDoc::PollInterfaces() {
                 CheckEngineChange(node, iface.m_snmp);
                 iface.m_snmp.Reset();
             }
-            if (iface.m_strLevel == "OFF" || iface.m_strKey.empty()) {
+            if (IsOff(iface.m_strLevel) || iface.m_strKey.empty()) {
                 continue;
             }
             if (!IntervalPassed(now, iface.m_tLastPoll,
@@ -345,8 +359,8 @@ void CVIRELDoc::StartTcpCheck(CPolling& polling, const std::string& strAddress,
 }
 
 void CVIRELDoc::CheckTcpResult(CNodeNetwork& node, CPolling& polling) {
-    if (!StartsWith(polling.m_strDefinition, "TCP") || polling.m_tcp.m_bBusy ||
-        !polling.m_bTcpStarted) {
+    if (!polling.m_bTcpStarted || polling.m_tcp.m_bBusy ||
+        !StartsWith(polling.m_strDefinition, "TCP")) {
         return;
     }
     const int flags = polling.OnTcpResult();

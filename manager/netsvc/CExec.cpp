@@ -25,6 +25,7 @@ int ExitCodeOf(int status) {
 
 CExec::~CExec() {
     // Destruction ends a running child without recording anything.
+    ReapIfEnded();
     Kill();
     ClosePipe();
 }
@@ -94,18 +95,7 @@ bool CExec::Poll(std::string& output) {
 
     // Reap first, read afterwards: whatever the child wrote before it exited is then
     // already in the pipe and comes with this call.
-    if (!m_bEnded) {
-        int status = 0;
-        pid_t r = waitpid(m_pid, &status, WNOHANG);
-        if (r == m_pid) {
-            m_bEnded = true;
-            m_dwExitCode = ExitCodeOf(status);
-        } else if (r < 0 && errno == ECHILD) {
-            // Reaped by someone else: its code is lost.
-            m_bEnded = true;
-            m_dwExitCode = -1;
-        }
-    }
+    ReapIfEnded();
 
     if (m_readFd >= 0) {
         std::string data;
@@ -129,6 +119,22 @@ bool CExec::Poll(std::string& output) {
     return !m_bEnded;
 }
 
+void CExec::ReapIfEnded() {
+    if (m_pid <= 0 || m_bEnded)
+        return;
+    int status = 0;
+    const pid_t r = waitpid(m_pid, &status, WNOHANG);
+    if (r == m_pid) {
+        m_bEnded = true;
+        m_dwExitCode = ExitCodeOf(status);
+    } else if (r < 0 && errno == ECHILD) {
+        // Reaped by someone else: its code is lost, and its id may already be another
+        // process's, so it is never signalled.
+        m_bEnded = true;
+        m_dwExitCode = -1;
+    }
+}
+
 void CExec::Kill() {
     if (m_pid <= 0)
         return;
@@ -145,14 +151,7 @@ void CExec::Kill() {
 
 void CExec::Stop() {
     if (m_pid > 0) {
-        if (!m_bEnded) {
-            int status = 0;
-            pid_t r = waitpid(m_pid, &status, WNOHANG);
-            if (r == m_pid) {
-                m_bEnded = true;
-                m_dwExitCode = ExitCodeOf(status);
-            }
-        }
+        ReapIfEnded();
         if (!m_bEnded)
             m_dwExitCode = -1;
         Kill();

@@ -36,6 +36,7 @@ public:
     static constexpr size_t kReadLimit = 81919;
 
 private:
+    void ReapIfEnded(); // notes the exit and its code once the child has ended
     void Kill();
     void ClosePipe();
 

@@ -44,9 +44,11 @@ uint64_t Read64(const uint8_t* p) {
     return v;
 }
 
-// An echo request as we sent it, quoted in an ICMP error: type 8 and our identifier.
-bool QuotedEcho(const uint8_t* icmp, size_t length, uint16_t identifier, IcmpDatagram& d) {
-    if (length < 8 || icmp[0] != ICMP_ECHO || Read16(icmp + 4) != identifier)
+// An echo message of ours: an echo reply, or the echo request quoted in an ICMP error
+// (type 8). Takes its sequence and, when it came back whole, its time-stamp.
+bool OurEcho(const uint8_t* icmp, size_t length, uint8_t type, uint16_t identifier,
+             IcmpDatagram& d) {
+    if (length < 8 || icmp[0] != type || Read16(icmp + 4) != identifier)
         return false;
     d.sequence = Read16(icmp + 6);
     if (length >= 16) {
@@ -208,14 +210,8 @@ void IcmpSocket::ReadRaw() {
         d.type = icmp[0];
         d.source = Dotted(from.sin_addr);
         if (d.type == ICMP_ECHOREPLY) {
-            if (Read16(icmp + 4) != m_identifier)
-                continue;
-            d.sequence = Read16(icmp + 6);
-            if (icmpLen >= 16) {
-                d.hasStamp = true;
-                d.stamp = Read64(icmp + 8);
-            }
-            Dispatch(d);
+            if (OurEcho(icmp, icmpLen, ICMP_ECHOREPLY, m_identifier, d))
+                Dispatch(d);
         } else if (d.type == ICMP_DEST_UNREACH || d.type == ICMP_TIME_EXCEEDED) {
             // The quoted IP header follows the 8-byte ICMP header, then the start of what
             // it carried: only an echo request of ours names one of our requests.
@@ -229,7 +225,7 @@ void IcmpSocket::ReadRaw() {
             in_addr dst;
             std::memcpy(&dst, inner + 16, sizeof dst);
             d.target = Dotted(dst);
-            if (!QuotedEcho(inner + innerIhl, innerLen - innerIhl, m_identifier, d))
+            if (!OurEcho(inner + innerIhl, innerLen - innerIhl, ICMP_ECHO, m_identifier, d))
                 continue;
             Dispatch(d);
         }
@@ -256,18 +252,12 @@ void IcmpSocket::ReadDatagram() {
             }
             return;
         }
-        const size_t len = size_t(got);
-        if (len < 8 || buf[0] != ICMP_ECHOREPLY || Read16(buf + 4) != m_identifier)
-            continue;
         IcmpDatagram d;
+        if (!OurEcho(buf, size_t(got), ICMP_ECHOREPLY, m_identifier, d))
+            continue;
         d.received = Counter();
         d.type = ICMP_ECHOREPLY;
         d.source = Dotted(from.sin_addr);
-        d.sequence = Read16(buf + 6);
-        if (len >= 16) {
-            d.hasStamp = true;
-            d.stamp = Read64(buf + 8);
-        }
         Dispatch(d);
     }
 }
@@ -308,7 +298,7 @@ void IcmpSocket::ReadErrorQueue() {
         if (offender->sin_family == AF_INET)
             d.source = Dotted(offender->sin_addr);
         // The queue hands back the quoted echo request, identifier as the kernel set it.
-        if (!QuotedEcho(buf, size_t(got), m_identifier, d))
+        if (!OurEcho(buf, size_t(got), ICMP_ECHO, m_identifier, d))
             continue;
         Dispatch(d);
     }

@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     if (runSeconds >= 0) {
         CMonitorTimer timer(doc);
         timer.Start();
-        QTimer::singleShot(static_cast<int>(runSeconds * 1000), &app, &QCoreApplication::quit);
+        QTimer::singleShot(static_cast<int>(runSeconds * 1000), Qt::PreciseTimer, &app,
+                           &QCoreApplication::quit);
         app.exec();
         timer.Stop();
         printf("ticks %ld events %zu\n", timer.Ticks(), doc.m_eventList.size());

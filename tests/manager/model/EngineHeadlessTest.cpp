@@ -74,6 +74,7 @@ private:
 
 struct Suite {
     bool bNamespace = false;
+    bool bIcmp = false; // an ICMP socket can be opened (root, or an allowed ping group)
     std::unique_ptr<testsupport::TempDir> folder;
     std::unique_ptr<testsupport::SnmpdFixture> agentV2;
     std::unique_ptr<testsupport::SnmpdFixture> agentV3;
@@ -109,6 +110,10 @@ protected:
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
 
+        {
+            CAsyncPing probe;
+            s.bIcmp = probe.Request("127.0.0.1", "probe", 100, 0, 0, 128) >= 0;
+        }
         s.folder = std::make_unique<testsupport::TempDir>();
         const std::string dir = s.folder->Path();
         for (const char* sub : {"log", "config", "Tmp", "wav"}) {
@@ -175,13 +180,15 @@ protected:
                              "\r\nPASSWD " + testsupport::kV3Password + "\r\nSNMP_PORT " + v3 +
                              "\r\nPOLLING  MIBGET:sysName.0=orvale-test-agent:STRCMP HIGH 0 0 "
                              "0000A002\tsysname\r\n");
-        node("loop-ping", "POLLING  PING LOW 0 0 0000A003\techo\r\n");
+        // Without ICMP the echo pollings become commands with the same names and results.
+        const std::string echo = s.bIcmp ? "PING" : "EXEC:e:true=0";
+        node("loop-ping", "POLLING  " + echo + " LOW 0 0 0000A003\techo\r\n");
         node("web", "POLLING  TCP:web:" + std::to_string(s.listener->Port()) +
                         " LOW 0 0 0000A004\tweb\r\n");
         node("監視サーバ", "POLLING  EXEC:ok:true=0 LOW 0 0 0000A005\t稼働確認\r\n");
         node("cmd-ng", "POLLING  EXEC:ng:false=0 LOW 0 0 0000A006\tng\r\n");
-        node("mixed", "SNMP_PORT " + v2 +
-                          "\r\nPOLLING  PING LOW 0 0 0000A007\techo2\r\n"
+        node("mixed", "SNMP_PORT " + v2 + "\r\nPOLLING  " + echo +
+                          " LOW 0 0 0000A007\techo2\r\n"
                           "POLLING  MIBGET:sysDescr.0:EXIST LOW 0 0 0000A008\tdescr\r\n");
         node("quiet",
              "SNMP_PORT " + v2 + "\r\nPOLLING  MIBGET:sysUpTime.0>0 OFF 0 0 0000A009\t\r\n");

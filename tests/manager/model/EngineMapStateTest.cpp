@@ -125,13 +125,16 @@ TEST(EngineMapStateTest, SecondPollingWithTheSameIdGetsAUniqueOne) {
     CPolling& a = AddPolling(AddNode(t.doc, "a"), "PING");
     CPolling& b = AddPolling(AddNode(t.doc, "b"), "PING");
     CPolling& c = AddPolling(AddNode(t.doc, "c"), "PING");
+    // As a screen does: ids changed in place, the map marked modified.
     a.m_strId = b.m_strId = c.m_strId = "0A1B2C3D";
+    t.doc.SetModifiedFlag();
     t.doc.UpdateMapState();
     EXPECT_EQ(a.m_strId, "0A1B2C3D");
     EXPECT_EQ(b.m_strId, "0A1B2C3D-1");
     EXPECT_EQ(c.m_strId, "0A1B2C3D-2");
     t.doc.UpdateMapState();
     EXPECT_EQ(c.m_strId, "0A1B2C3D-2");
+    EXPECT_EQ(t.doc.MakeUniquePollingId("0A1B2C3D-2"), "0A1B2C3D-2-1");
 }
 
 TEST(EngineMapStateTest, PauseAndRePoll) {

@@ -1,0 +1,312 @@
+// The monitoring tick on a generated map against a few local snmpd agents:
+//   - CPU per tick when nothing is due (every node visited, no polling due),
+//   - CPU of the tick that finds a whole round due (the session cap then holds all but 41),
+//   - MIBGET pollings completed per second with the tick armed as the map canvas arms it,
+//     beside a bare Net-SNMP asynchronous loop with as many requests in flight as the cap
+//     allows, against the same agents.
+//
+//   bench_engine_tick [agents=4] [nodes=5000] [pollings-per-node=4] [run-seconds=20]
+//
+// Goals: idle tick under 1 ms of CPU; polling rate at least 0.8 of the raw loop's while the
+// caps hold. Prints figures; not part of the tests.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <sys/select.h>
+#include <vector>
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include "common/snmp/CSnmpApi.h"
+#include "common/snmp/SnmpLibrary.h"
+#include "manager/model/CEventSink.h"
+#include "manager/model/CMonitorTimer.h"
+#include "manager/model/CVIRELDoc.h"
+#include "tests/support/SnmpdFixture.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+int64_t g_now = 1'700'000'000;
+int64_t FakeNow() {
+    return g_now;
+}
+
+double CpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+struct Stats {
+    double median = 0, p90 = 0, max = 0;
+};
+
+Stats Summarise(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty()) {
+        return {};
+    }
+    return {v[v.size() / 2], v[v.size() * 9 / 10], v.back()};
+}
+
+uint64_t Completed(const CVIRELDoc& doc) {
+    uint64_t n = 0;
+    for (const auto& [name, p] : doc.m_objectMap) {
+        for (const auto& q : p->m_pollings) {
+            n += q->m_nPollCount;
+        }
+    }
+    return n;
+}
+
+// ---- The bare loop: n sessions, each sends its next GET from the reply callback.
+int g_nRawDone = 0;
+int g_nRawErrors = 0;
+int g_nRawToSend = 0;
+
+int RawCallback(int op, netsnmp_session* sess, int, netsnmp_pdu* pdu, void*) {
+    ++g_nRawDone;
+    if (op != NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE || !pdu || pdu->errstat) {
+        ++g_nRawErrors;
+    }
+    if (g_nRawToSend > 0) {
+        --g_nRawToSend;
+        netsnmp_pdu* req = snmp_pdu_create(SNMP_MSG_GET);
+        oid name[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
+        snmp_add_null_var(req, name, OID_LENGTH(name));
+        if (!snmp_async_send(sess, req, RawCallback, nullptr)) {
+            snmp_free_pdu(req);
+        }
+    }
+    return 1;
+}
+
+double RunRaw(const std::vector<std::string>& hosts, int concurrent, int requests) {
+    std::vector<netsnmp_session*> sessions;
+    g_nRawDone = g_nRawErrors = 0;
+    g_nRawToSend = requests - concurrent;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < concurrent; ++i) {
+        netsnmp_session s;
+        snmp_sess_init(&s);
+        s.version = SNMP_VERSION_2c;
+        std::string peer = hosts[i % hosts.size()];
+        s.peername = peer.data();
+        s.community = reinterpret_cast<u_char*>(const_cast<char*>(testsupport::kReadCommunity));
+        s.community_len = std::strlen(testsupport::kReadCommunity);
+        s.timeout = 2000000;
+        s.retries = 1;
+        netsnmp_session* ss = snmp_open(&s);
+        sessions.push_back(ss);
+        netsnmp_pdu* req = snmp_pdu_create(SNMP_MSG_GET);
+        oid name[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
+        snmp_add_null_var(req, name, OID_LENGTH(name));
+        snmp_async_send(ss, req, RawCallback, nullptr);
+    }
+    while (g_nRawDone < requests) {
+        int numfds = 0, block = 1;
+        fd_set fds;
+        FD_ZERO(&fds);
+        struct timeval tv = {1, 0};
+        snmp_select_info(&numfds, &fds, &tv, &block);
+        int n = select(numfds, &fds, nullptr, nullptr, block ? nullptr : &tv);
+        if (n > 0) {
+            snmp_read(&fds);
+        } else if (n == 0) {
+            snmp_timeout();
+        }
+    }
+    double secs = t.nsecsElapsed() / 1e9;
+    for (auto* s : sessions) {
+        snmp_close(s);
+    }
+    return requests / secs;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int nAgents = argc > 1 ? std::atoi(argv[1]) : 4;
+    const int nNodes = argc > 2 ? std::atoi(argv[2]) : 5000;
+    const int nPerNode = argc > 3 ? std::atoi(argv[3]) : 4;
+    const int runSeconds = argc > 4 ? std::atoi(argv[4]) : 20;
+    QCoreApplication app(argc, argv);
+    InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+
+    std::vector<std::unique_ptr<testsupport::SnmpdFixture>> agents;
+    std::vector<std::string> hosts;
+    for (int i = 0; i < nAgents; ++i) {
+        agents.push_back(std::make_unique<testsupport::SnmpdFixture>());
+        if (!agents.back()->Ok()) {
+            std::fprintf(stderr, "snmpd: %s\n", agents.back()->Error().c_str());
+            return 1;
+        }
+        hosts.push_back(agents.back()->Host());
+    }
+
+    CHeadlessEventSink sink;
+    CVIRELDoc doc;
+    doc.SetEventSink(&sink);
+    doc.OnNewDocument();
+    doc.m_nDefSnmpMode = 2;
+    doc.m_nDefTimeout = 2;
+    doc.m_nDefRetry = 1;
+    doc.m_nDefPollInt = 3600;
+    doc.m_nLogSize = 100000;
+    const char* objects[] = {"sysUpTime.0>0", "sysServices.0>0", "ifNumber.0>0",
+                             "sysName.0=orvale-test-agent:STRCMP"};
+    for (int i = 0; i < nNodes; ++i) {
+        auto node = std::make_unique<CNodeNetwork>();
+        node->m_strKind = "NODE";
+        node->m_strName = "node" + std::to_string(100000 + i);
+        node->m_strAddress = "127.0.0.1";
+        node->m_strSnmpPort = std::to_string(agents[i % nAgents]->Port());
+        node->m_strIcon = "PC";
+        for (int k = 0; k < nPerNode; ++k) {
+            auto p = std::make_unique<CPolling>();
+            p->m_strDefinition = std::string("MIBGET:") + objects[k % 4];
+            p->SetLevel("LOW");
+            p->m_strId = node->m_strName + "-" + std::to_string(k);
+            node->m_pollings.push_back(std::move(p));
+        }
+        doc.AddObject(std::move(node));
+    }
+    std::printf("map                    %d nodes, %d pollings, %d agents\n", nNodes,
+                nNodes * nPerNode, nAgents);
+
+    // ---- Idle ticks: every node due for a visit, no polling due.
+    CVIRELDoc::SetClock(FakeNow);
+    for (auto& [name, p] : doc.m_objectMap) {
+        p->m_tNextPoll = p->m_tNextIfPoll = g_now;
+        for (auto& q : p->m_pollings) {
+            q->m_tLastPoll = g_now;
+        }
+    }
+    CVIRELDoc::SetTickCounter(1);
+    doc.MonitorTick(); // first pass: availability, state codes
+    std::vector<double> visitAll, typical;
+    for (int n = 0; n < 400; ++n) {
+        // Worst case: a new second on every tick, so every node is visited.
+        ++g_now;
+        const double t0 = CpuMicros();
+        doc.MonitorTick();
+        visitAll.push_back(CpuMicros() - t0);
+    }
+    for (int n = 0; n < 400; ++n) {
+        // As it runs: five ticks a second.
+        if (n % 5 == 0) {
+            ++g_now;
+        }
+        const double t0 = CpuMicros();
+        doc.MonitorTick();
+        typical.push_back(CpuMicros() - t0);
+    }
+    // Where an idle tick goes.
+    std::vector<double> nodesPass, ifPass, statePass;
+    for (int n = 0; n < 200; ++n) {
+        ++g_now;
+        double t0 = CpuMicros();
+        doc.PollNodes();
+        double t1 = CpuMicros();
+        doc.PollInterfaces();
+        double t2 = CpuMicros();
+        doc.UpdateMapState();
+        double t3 = CpuMicros();
+        nodesPass.push_back(t1 - t0);
+        ifPass.push_back(t2 - t1);
+        statePass.push_back(t3 - t2);
+    }
+    std::printf("  node pass %.0f us, interface pass %.0f us, map state %.0f us (medians)\n",
+                Summarise(nodesPass).median, Summarise(ifPass).median, Summarise(statePass).median);
+    Stats a = Summarise(visitAll), b = Summarise(typical);
+    std::printf("idle tick, all visited median %.0f us  p90 %.0f us  max %.0f us (goal < 1000)\n",
+                a.median, a.p90, a.max);
+    std::printf("idle tick, 5 per second   median %.0f us  p90 %.0f us  max %.0f us\n", b.median,
+                b.p90, b.max);
+
+    // ---- A full round due: one node pass over every polling.
+    std::vector<double> full;
+    for (int round = 0; round < 5; ++round) {
+        ++g_now;
+        for (auto& [name, p] : doc.m_objectMap) {
+            for (auto& q : p->m_pollings) {
+                q->m_snmp.Reset();
+                q->m_tLastPoll = g_now - 3600;
+            }
+        }
+        if (CVIRELDoc::GetTickCounter() % 2 == 0) {
+            doc.MonitorTick();
+        }
+        const double t0 = CpuMicros();
+        doc.MonitorTick(); // odd: the node pass
+        full.push_back(CpuMicros() - t0);
+    }
+    Stats f = Summarise(full);
+    std::printf("tick with a full round due median %.0f us  max %.0f us (%d started, cap %d)\n",
+                f.median, f.max, CSnmpApi::GetRequestsInFlight(), CVIRELDoc::kMaxSnmpRequests);
+    for (auto& [name, p] : doc.m_objectMap) {
+        for (auto& q : p->m_pollings) {
+            q->m_snmp.Reset();
+        }
+    }
+
+    // ---- Throughput on the real clock with everything always due.
+    // A map that has run for a while: every node due for its visit now (no first-visit
+    // spreading), every polling due at once.
+    CVIRELDoc::SetClock(nullptr);
+    doc.m_nDefPollInt = 1;
+    const int64_t now = CVIRELDoc::Now();
+    for (auto& [name, p] : doc.m_objectMap) {
+        p->m_tNextPoll = p->m_tNextIfPoll = now;
+        for (auto& q : p->m_pollings) {
+            q->m_tLastPoll = 0;
+        }
+    }
+    int maxInFlight = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout,
+                     [&] { maxInFlight = std::max(maxInFlight, CSnmpApi::GetRequestsInFlight()); });
+    sampler.start(5);
+    CMonitorTimer timer(doc);
+    const uint64_t before = Completed(doc);
+    const double cpu0 = CpuMicros();
+    QElapsedTimer wall;
+    wall.start();
+    timer.Start();
+    QTimer::singleShot(runSeconds * 1000, Qt::PreciseTimer, &app, &QCoreApplication::quit);
+    app.exec();
+    timer.Stop();
+    const double secs = wall.nsecsElapsed() / 1e9;
+    const double engineRate = (Completed(doc) - before) / secs;
+    std::printf("engine                 %.0f pollings/s over %.0f s, %ld ticks, CPU %.0f%%, "
+                "max in flight %d\n",
+                engineRate, secs, timer.Ticks(), (CpuMicros() - cpu0) / 1e4 / secs, maxInFlight);
+    // Every node is visited once a second and a visit both takes finished results and starts
+    // new requests, so at most cap + 1 requests leave per second, however fast the agents are.
+    const int cadenceBound = CVIRELDoc::kMaxSnmpRequests + 1;
+    std::printf("bound of the caps      %d pollings/s (%d in flight, one visit per node per "
+                "second); engine at %.0f%% of it\n",
+                cadenceBound, cadenceBound, 100.0 * engineRate / cadenceBound);
+    for (auto& [name, p] : doc.m_objectMap) {
+        for (auto& q : p->m_pollings) {
+            q->m_snmp.Reset();
+        }
+    }
+    const double rawRate = RunRaw(hosts, cadenceBound, 20000);
+    std::printf("raw loop               %.0f requests/s with %d in flight (%d errors)\n", rawRate,
+                cadenceBound, g_nRawErrors);
+    std::printf("ratio                  %.3f (goal >= 0.8)\n", engineRate / rawRate);
+
+    doc.OnCloseDocument();
+    doc.SetEventSink(nullptr);
+    ShutdownSnmpLibrary(kSnmpAppManager);
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include "manager/mibtools/MibToolsHost.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+CMibToolsHost g_plainHost;
+CMibToolsHost* g_pHost = nullptr;
+bool g_bDescending = false; // one direction for all lists, flipped after every sort
+
+} // namespace
+
+QIcon CMibToolsHost::GetSmallIcon(const std::string&) {
+    return {};
+}
+
+void CMibToolsHost::MessageBox(QWidget* pParent, const QString& strText) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ORVALE"), strText, QMessageBox::Ok,
+                    pParent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString CMibToolsHost::GetOpenFileName(QWidget* pParent, const QString& strInitial,
+                                       const QString& strFilter) {
+    return QFileDialog::getOpenFileName(pParent, QString(), strInitial, strFilter);
+}
+
+QString CMibToolsHost::GetSaveFileName(QWidget* pParent, const QString& strInitial,
+                                       const QString& strFilter) {
+    return QFileDialog::getSaveFileName(pParent, QString(), strInitial, strFilter);
+}
+
+void CMibToolsHost::ShellOpen(const std::string& strPath) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(strPath)));
+}
+
+void CMibToolsHost::AutoSizeColumns(QTreeWidget& list) {
+    int nColumns = list.columnCount();
+    for (int i = 0; i < nColumns; ++i) {
+        list.resizeColumnToContents(i);
+        if (list.columnWidth(i) < 10)
+            list.setColumnWidth(i, 10);
+    }
+}
+
+void CMibToolsHost::SortListColumn(QTreeWidget& list, int nColumn) {
+    list.sortItems(nColumn, g_bDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list.setSortingEnabled(false);
+    g_bDescending = !g_bDescending;
+}
+
+CMibToolsHost& MibToolsHost() {
+    return g_pHost ? *g_pHost : g_plainHost;
+}
+
+void SetMibToolsHost(CMibToolsHost* pHost) {
+    g_pHost = pHost;
+}
+
+void SetItemIcon(QTreeWidgetItem& item, int nColumn, const std::string& strIconName) {
+    item.setIcon(nColumn, MibToolsHost().GetSmallIcon(strIconName));
+    item.setData(nColumn, kMibIconNameRole, QString::fromStdString(strIconName));
+}

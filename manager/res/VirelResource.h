@@ -1,0 +1,62 @@
+#pragma once
+// Command ids, control ids and fixed texts of the manager. Commands keep the numbers the menus,
+// context menus and tool bar route by.
+
+// Framework commands.
+inline constexpr int ID_FILE_NEW = 57600;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_SAVE_AS = 57604;
+inline constexpr int ID_FILE_PRINT_SETUP = 57606;
+inline constexpr int ID_FILE_MRU_FILE1 = 57616;
+inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_APP_EXIT = 57665;
+inline constexpr int ID_HELP_INDEX = 57667;
+inline constexpr int ID_CONTEXT_HELP = 57669;
+inline constexpr int ID_HELP = 57670;
+inline constexpr int ID_DEFAULT_HELP = 57671;
+inline constexpr int ID_VIEW_TOOLBAR = 59392;
+inline constexpr int ID_VIEW_STATUS_BAR = 59393;
+
+// Application commands.
+inline constexpr int ID_COPYING = 32815;
+inline constexpr int ID_HOMEPAGE = 32816;
+inline constexpr int ID_MIBTOOL = 32817;
+inline constexpr int ID_SYSTEM_SETTINGS = 32819;
+inline constexpr int ID_POLLING_METHODS = 32820;
+inline constexpr int ID_CHECK_UPDATE = 32823;
+inline constexpr int ID_TRAF_CONF = 32842;
+inline constexpr int ID_SNMPV3_USERS = 32844;
+
+// Event list commands.
+inline constexpr int ID_LOG_SAVE = 32761;
+inline constexpr int ID_LOG_DETAIL = 32836;
+
+// Map canvas commands the tree view starts.
+inline constexpr int ID_NODE_STATE = 32788;
+// User tools of the node menus: 33000 + n.
+inline constexpr int ID_USER_TOOL_BASE = 33000;
+
+// Frame.
+inline constexpr int ID_TRAY_OPEN = 1227;
+inline constexpr int ID_INDICATOR_STATUS = 116;
+inline constexpr int IDR_MAINFRAME = 121;
+
+// Tree view controls.
+inline constexpr int IDC_MAP_TABS = 102;
+inline constexpr int IDC_MAP_TREE = 105;
+
+// Texts.
+inline constexpr const char* kAppTitle = "ORVALEﾏﾈｰｼﾞｬ";
+inline constexpr const char* kWindowTitle = "ORVALE";
+inline constexpr const char* kFileFilter = "ORVALE ﾌｧｲﾙ (*.vrm)";
+inline constexpr const char* kFileExtension = ".vrm";
+inline constexpr const char* kUntitled = "無題";
+inline constexpr const char* kStatusInitial = "正常=0000 異常=0000                         ";
+inline constexpr const char* kTrayTip = "ORVALE";
+inline constexpr const char* kSocketInitFailed = "Windows ｿｹｯﾄの初期化に失敗しました。";
+inline constexpr const char* kAskCloseMap = "MAPを閉じますか？";
+inline constexpr const char* kOpenFailed = "ドキュメントを開くことができませんでした。";
+inline constexpr const char* kSaveFailed = "ドキュメントを保存できませんでした。";
+inline constexpr const char* kAskSaveChanges = "%s への変更を保存しますか?";
+inline constexpr const char* kHomePage = "https://www.example.com/orvale/";

@@ -1,0 +1,45 @@
+#include "manager/shell/CShellMonitorHooks.h"
+
+#include "manager/shell/CMainFrame.h"
+#include "manager/shell/CVIRELApp.h"
+#include "manager/shell/SetupValues.h"
+
+#include <QApplication>
+
+void CShellMonitorHooks::PlaySystemBeep() {
+    QApplication::beep();
+}
+
+void CShellMonitorHooks::PlayWave(const std::string& /*strPath*/) {
+    // No wave player is linked into the shell yet: the alarm still sounds.
+    QApplication::beep();
+}
+
+bool CShellMonitorHooks::IsMainFrameHidden() const {
+    const CMainFrame* pFrame = m_app.GetMainFrame();
+    return pFrame && !pFrame->isVisible();
+}
+
+void CShellMonitorHooks::ShowBalloon(const std::string& strTitle, const std::string& strText,
+                                     int nSeconds) {
+    if (CMainFrame* pFrame = m_app.GetMainFrame())
+        pFrame->GetTrayIcon().ShowBalloon(1, strTitle, strText, 1, nSeconds);
+}
+
+void CShellMonitorHooks::SetStatusText(const std::string& strText) {
+    if (CMainFrame* pFrame = m_app.GetMainFrame())
+        pFrame->SetStatusText(strText);
+}
+
+void CShellMonitorHooks::SetMapTitle(const std::string& strTitle) {
+    if (CMainFrame* pFrame = m_app.GetMainFrame())
+        pFrame->SetMapTitle(strTitle);
+}
+
+std::string CShellMonitorHooks::GetPollingName(const std::string& strDefinition) {
+    return m_app.GetPollingName(strDefinition);
+}
+
+int CShellMonitorHooks::GetNoUnknownRePoll() {
+    return setup::GetNoUnknownRePoll();
+}

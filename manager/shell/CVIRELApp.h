@@ -1,0 +1,151 @@
+#pragma once
+// The manager's application object: start-up and exit, the program folder, the state that lives
+// as long as the process (trap listener, icon table and image lists, polling catalog, DHCP
+// address maps, sub-map flag), the list helpers and the "Setup" settings commands. It is the
+// document's host and the engine's hooks.
+#include "common/snmp/CSnmpTrapListener.h"
+#include "manager/model/CIconTable.h"
+#include "manager/model/CMapDocHost.h"
+#include "manager/model/CVIRELDoc.h"
+#include "manager/netsvc/CArpTable.h"
+#include "manager/shell/CShellMonitorHooks.h"
+#include "manager/shell/StringMapArchive.h"
+#include "platform/UserProfile.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CMainFrame;
+class QMenu;
+class QTreeWidget;
+class QWidget;
+
+class CVIRELApp : public CMapDocHost {
+public:
+    // What the start-up runs; tests leave out the slow or shared parts.
+    struct tagStartOptions {
+        bool bStartSnmp = true;
+        bool bLoadMibs = true;
+        bool bShowWindow = true;
+    };
+
+    CVIRELApp();
+    ~CVIRELApp() override;
+    CVIRELApp(const CVIRELApp&) = delete;
+    CVIRELApp& operator=(const CVIRELApp&) = delete;
+
+    // Arguments without the program name. False when the program must end.
+    bool InitInstance(const std::vector<std::string>& args);
+    bool InitInstance(const std::vector<std::string>& args, const tagStartOptions& options);
+    int ExitInstance();
+
+    // The program folder with a trailing '/'.
+    std::string GetAppDir();
+
+    // ---- Document: the framework's new, open, save and close.
+    bool OnFileNew();
+    void OnFileOpen();
+    bool OpenDocumentFile(const std::string& strPath);
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    // Asks to save a modified map; false when the user cancelled.
+    bool SaveModified();
+    CVIRELDoc& GetDocument() { return m_doc; }
+    CMainFrame* GetMainFrame() const { return m_pMainWnd.get(); }
+    platform::CUserProfile& GetProfile() { return m_profile; }
+    platform::CRecentFileList& GetRecentFiles() { return *m_pRecentFiles; }
+
+    // ---- Application commands.
+    bool OnCommand(int nId);
+    bool IsCommandEnabled(int nId) const;
+    void OnSystemSettings();
+    // Appends the user tools (separator, then one item per tool) to a popup menu; the items
+    // send 33000 + n to pTarget.
+    void AppendUserTools(QMenu& menu, const std::function<void(int)>& onCommand);
+    // The whole stored value of tool n (1..3), or empty when it holds no TAB.
+    std::string GetUserTool(int n);
+
+    // ---- Host of the document.
+    bool RestartTrapListener(uint32_t nPort) override;
+    void CloseTrapListener() override;
+    bool IsSubMapMode() const override { return m_bSubMap; }
+    void ShowMessage(const std::string& strText) override;
+    bool AskYesNo(const std::string& strText) override;
+    bool GetMainWindowRect(tagRect& rc) const override;
+    CSnmpTrapListener& GetTrapListener() { return m_trapListener; }
+    CArpTable& GetArpTable() { return m_arpTable; }
+
+    // ---- Icon table.
+    bool LoadIcons(const std::string& strFolder);
+    int GetIconIndex(const std::string& strName) const;
+    QIcon GetSmallIcon(int nIndex) const;
+    QIcon GetSmallIcon(const std::string& strName) const {
+        return GetSmallIcon(GetIconIndex(strName));
+    }
+    QPixmap GetLargeImage(int nIndex) const;
+    int GetIconCount() const { return static_cast<int>(m_largeImages.size()); }
+
+    // ---- Polling catalog.
+    int LoadPollingCatalog();
+    void SavePollingCatalog();
+    std::string GetPollingName(const std::string& strDefinition) const;
+    // ---- sysObjectID table of [DISCOVER].
+    std::string GetDiscoverEntry(const std::string& strSysObjectId);
+    // ---- DHCP address maps.
+    static void LoadStringMap(const std::string& strPath, StringMap& map);
+    static void SaveStringMap(const std::string& strPath, const StringMap& map);
+
+    // ---- List helpers (report lists are QTreeWidgets without root decoration).
+    void InitListView(QTreeWidget& list, const std::vector<std::string>& titles);
+    static void AutoSizeColumns(QTreeWidget& list);
+    static bool SortListColumn(QTreeWidget& list, int nColumn, int nKind);
+    void SaveListAsCsv(std::string strTitle, std::string strFileName, QTreeWidget& list);
+    // The CSV bytes of a list (CP932, CR LF); the export writes them.
+    static std::string ListCsvBytes(const std::string& strTitle, QTreeWidget& list);
+    // Tests: the file name the save dialog would return (empty: cancelled).
+    using FileChooser = std::function<QString(const QString& defaultName)>;
+    void SetSaveFileChooser(FileChooser chooser) { m_saveFileChooser = std::move(chooser); }
+
+    // Members the other screens use.
+    StringMap m_dhcpClientMap;
+    StringMap m_dhcpServerMap;
+    QWidget* m_pDiscoverWnd = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<CIconTable>> m_iconTable;
+    std::map<std::string, std::string> m_pollingCatalog;
+    std::map<std::string, std::string> m_pollingGroups;
+    // The steps start-up and exit went through, in order (for the tests).
+    std::vector<std::string> m_steps;
+
+private:
+    bool OpenMapFromCommandLine(const std::vector<std::string>& args);
+    void ReadCatalogFile(const std::string& strPath);
+    void AfterDocumentChange();
+
+    CSnmpTrapListener m_trapListener;
+    CArpTable m_arpTable;
+    std::string m_strAppDir;
+    std::vector<QPixmap> m_largeImages;
+    std::vector<QPixmap> m_smallImages;
+    bool m_bSubMap = false;
+    bool m_bSnmpStarted = false;
+    bool m_bInitDone = false;
+
+    CVIRELDoc m_doc;
+    CShellMonitorHooks m_hooks;
+    platform::CUserProfile m_profile;
+    std::unique_ptr<platform::CRecentFileList> m_pRecentFiles;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    FileChooser m_saveFileChooser;
+};
+
+// The one application object of the process (null before it is made and after it is gone).
+CVIRELApp* GetVirelApp();

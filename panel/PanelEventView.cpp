@@ -1,0 +1,61 @@
+#include "panel/PanelEventView.h"
+
+#include "panel/TrovisIcons.h"
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+
+namespace {
+
+// Adds the level's icon to the first column.
+class CEventIconProxy : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DecorationRole && index.column() == 0)
+            return EventLevelIcon(
+                QIdentityProxyModel::data(index, viewer::CViewerEventList::LevelRole).toInt());
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Titles padded to 21, 14 and 63 bytes, 8 pixels per byte.
+constexpr int kColumnWidth[2] = {21 * 8, 14 * 8};
+
+} // namespace
+
+CPanelEventView::CPanelEventView(QWidget* pParent)
+    : QTreeView(pParent), m_list("%y/%m/%d %H:%M:%S"), m_pProxy(new CEventIconProxy(this)) {
+    m_pProxy->setSourceModel(&m_list);
+    setModel(m_pProxy);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSortingEnabled(false);
+    setIconSize(QSize(16, 16));
+    setFrameShape(QFrame::StyledPanel);
+    header()->setStretchLastSection(true);
+    header()->setSectionsClickable(false);
+    setAlternatingRowColors(false);
+    setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
+                                 "border-bottom: 1px solid #d0d0d0; }"));
+    OnInitialUpdate();
+}
+
+CPanelEventView::~CPanelEventView() {
+    setModel(nullptr);
+}
+
+void CPanelEventView::AddEvent(const std::string& kind, const std::string& text, int level) {
+    m_list.AddEvent(kind, text, level);
+}
+
+void CPanelEventView::OnInitialUpdate() {
+    m_list.Clear();
+    setColumnWidth(0, kColumnWidth[0]);
+    setColumnWidth(1, kColumnWidth[1]);
+}
+
+void CPanelEventView::OnUpdate() {
+    m_list.Clear();
+}

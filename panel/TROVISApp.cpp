@@ -1,0 +1,178 @@
+#include "panel/TROVISApp.h"
+
+#include "common/dib/CDib.h"
+#include "common/snmp/SnmpLibrary.h"
+#include "common/viewer/MyCommandLineInfo.h"
+#include "panel/AutoDlg.h"
+#include "panel/MainFrame.h"
+#include "panel/PanelEventView.h"
+#include "panel/PollSetupDlg.h"
+#include "panel/TROVISView.h"
+#include "panel/TrovisMessageBox.h"
+#include "panel/res/TrovisResource.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+
+CTROVISApp::CTROVISApp() : m_doc(m_settings), m_profile("TROVIS"), m_recentFiles(m_profile, 4) {}
+
+CTROVISApp::~CTROVISApp() {
+    m_pMainWnd.reset();
+    m_doc.DeleteContents();
+    if (m_bSnmpStarted)
+        ExitInstance();
+}
+
+std::string CTROVISApp::GetAppDir() {
+    return platform::GetProgramFolder();
+}
+
+bool CTROVISApp::InitInstance(const std::vector<std::string>& args, bool bStartSnmp) {
+    CDib::SetMessageHandler([this](const std::string& text) {
+        TrovisMessageBox(m_pMainWnd.get(), QString::fromStdString(text),
+                         MB_OK | MB_ICONINFORMATION);
+    });
+
+    viewer::CMyCommandLineInfo cmd(m_settings, 0);
+    cmd.ParseCommandLine(args);
+    for (const std::string& s : cmd.m_unknownSwitches) {
+        // Only the key: a mistyped "/password=" must not echo its secret.
+        const size_t eq = s.find('=');
+        const std::string key = eq == std::string::npos ? s : s.substr(0, eq + 1);
+        std::fprintf(stderr, "TROVIS: %s\n",
+                     QString::fromUtf8(trovisres::kUnknownSwitchFormat)
+                         .arg(QString::fromStdString(key))
+                         .toUtf8()
+                         .constData());
+    }
+    m_strDocPath = cmd.m_strFileName;
+
+    if (bStartSnmp) {
+        InitSnmpLibrary(kSnmpAppPanelExit, GetAppDir());
+        m_bSnmpStarted = true;
+    }
+
+    m_pMainWnd = std::make_unique<CMainFrame>(*this);
+
+    std::string strOpen = cmd.m_bOpenFile ? m_strDocPath : std::string();
+    if (!m_settings.m_strAddress.empty() && m_strDocPath.find("AUTO") != std::string::npos) {
+        strOpen = MakeAutoPanel();
+        if (strOpen.empty())
+            return false;
+    }
+    if (!strOpen.empty()) {
+        if (!OpenDocumentFile(strOpen))
+            return false;
+    } else {
+        OnFileNew();
+    }
+    m_pMainWnd->show();
+    return true;
+}
+
+std::string CTROVISApp::MakeAutoPanel() {
+    const std::string path = AutoPanelPath(GetAppDir(), m_settings.m_strAddress);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        std::tm tmLocal{};
+        const std::time_t t = st.st_mtime;
+        localtime_r(&t, &tmLocal);
+        char when[32];
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tmLocal);
+        const QString text = QString::fromUtf8(trovisres::kAutoExistsFormat).arg(when);
+        if (TrovisMessageBox(nullptr, text, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            return path;
+    }
+    CAutoDlg dlg(m_settings, path);
+    if (dlg.DoModal() != IDOK)
+        return {};
+    return path;
+}
+
+int CTROVISApp::ExitInstance() {
+    if (m_bSnmpStarted) {
+        m_doc.m_portSnmp.Reset();
+        m_doc.m_ledSnmp.Reset();
+        for (const auto& port : m_doc.m_ports)
+            port->m_snmp.Reset();
+        ShutdownSnmpLibrary(kSnmpAppPanelExit);
+        m_bSnmpStarted = false;
+    }
+    return 0;
+}
+
+void CTROVISApp::AfterDocumentChange() {
+    const std::string title =
+        m_doc.m_strPath.empty()
+            ? std::string("無題")
+            : QFileInfo(QString::fromStdString(m_doc.m_strPath)).fileName().toStdString();
+    m_pMainWnd->setWindowTitle(QString::fromStdString(m_doc.MakeTitle(title)) + " - " +
+                               trovisres::kAppTitle);
+    m_pMainWnd->m_pEventView->OnInitialUpdate();
+    m_pMainWnd->m_pView->OnInitialUpdate();
+    m_pMainWnd->UpdateCommandUI();
+}
+
+bool CTROVISApp::OpenDocumentFile(const std::string& strGiven) {
+    struct stat st {};
+    const std::string strPath =
+        ::stat(strGiven.c_str(), &st) == 0 ? strGiven : platform::OpenablePath(strGiven);
+    if (!m_doc.OnOpenDocument(strPath)) {
+        TrovisMessageBox(
+            m_pMainWnd.get(),
+            QString::fromUtf8(trovisres::kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
+            MB_OK | MB_ICONSTOP);
+        m_recentFiles.Remove(strPath);
+        AfterDocumentChange();
+        return false;
+    }
+    m_recentFiles.Add(strPath);
+    AfterDocumentChange();
+    return true;
+}
+
+void CTROVISApp::OnFileNew() {
+    m_doc.OnNewDocument();
+    AfterDocumentChange();
+}
+
+void CTROVISApp::OnFileOpen() {
+    const QString path = QFileDialog::getOpenFileName(
+        m_pMainWnd.get(), QString(), QString::fromStdString(platform::ProgramPath("panel")),
+        QString::fromUtf8(trovisres::kFileFilter));
+    if (!path.isEmpty())
+        OpenDocumentFile(path.toStdString());
+}
+
+void CTROVISApp::OnOpenRecentFile(int nIndex) {
+    const auto& files = m_recentFiles.Files();
+    if (nIndex >= 0 && nIndex < static_cast<int>(files.size())) {
+        const std::string path = files[static_cast<size_t>(nIndex)];
+        OpenDocumentFile(path);
+    }
+}
+
+void CTROVISApp::OnPollSetup() {
+    CPollSetupDlg dlg(m_pMainWnd.get());
+    dlg.FillFrom(m_settings);
+    if (dlg.DoModal() != IDOK)
+        return;
+    dlg.StoreTo(m_settings);
+    m_pMainWnd->setWindowTitle(
+        QString::fromStdString(m_doc.MakeTitle(m_pMainWnd->windowTitle().toStdString())) + " - " +
+        trovisres::kAppTitle);
+}
+
+void CTROVISApp::OnRefresh() {
+    m_settings.m_bRefresh = true;
+}
+
+void CTROVISApp::OnAppAbout() {
+    TrovisMessageBox(m_pMainWnd.get(), QString::fromUtf8(trovisres::kAboutText),
+                     MB_OK | MB_ICONINFORMATION, QString::fromUtf8(trovisres::kAboutCaption));
+}

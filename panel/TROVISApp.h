@@ -1,0 +1,49 @@
+#pragma once
+// The panel viewer's application object: the connection settings and run state, the one
+// document, the main window, the recent files, start-up (with the automatic panel) and exit.
+#include "panel/TROVISDoc.h"
+#include "panel/TrovisSettings.h"
+#include "platform/UserProfile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+
+class CTROVISApp {
+public:
+    CTROVISApp();
+    ~CTROVISApp();
+
+    // Parses the arguments (without the program name), starts the SNMP library, decides on the
+    // automatic panel, opens the panel file or a new document and shows the main window. False
+    // when the program must end.
+    bool InitInstance(const std::vector<std::string>& args, bool bStartSnmp = true);
+    int ExitInstance();
+
+    bool OpenDocumentFile(const std::string& strPath);
+    void OnFileNew();
+    void OnFileOpen();
+    void OnOpenRecentFile(int nIndex);
+    void OnPollSetup();
+    void OnRefresh();
+    void OnAppAbout();
+
+    // The program folder, with a trailing '/'.
+    static std::string GetAppDir();
+
+    CTrovisSettings m_settings;
+    CTROVISDoc m_doc;
+    platform::CUserProfile m_profile;
+    platform::CRecentFileList m_recentFiles;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    std::string m_strDocPath; // from the command line, before the automatic-panel decision
+
+private:
+    void AfterDocumentChange();
+    // The automatic panel: the path to open, or empty when the builder did not end with OK.
+    std::string MakeAutoPanel();
+
+    bool m_bSnmpStarted = false;
+};

@@ -1,0 +1,140 @@
+// The application's tables: icons, polling catalog, sysObjectID table and the string maps.
+#include "common/charset/Charset.h"
+#include "common/snmp/MibTree.h"
+#include "common/snmp/SnmpLibrary.h"
+#include "manager/shell/CVIRELApp.h"
+#include "manager/shell/StringMapArchive.h"
+#include "platform/ProgramFolder.h"
+#include "tests/manager/shell/ShellTestSupport.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+class ShellTables : public ShellTest {};
+
+TEST_F(ShellTables, IconsAreFoundWithoutRegardToCaseAndFallBackToDefault) {
+    CVIRELApp app;
+    fs::copy_file(Program("ICON/ROUTER.ico"), Program("ICON/switch2.ICO"));
+    ASSERT_TRUE(app.LoadIcons(m_folder->Path()));
+    const int nRouter = app.GetIconIndex("ROUTER");
+    ASSERT_GE(nRouter, 0);
+    for (const char* name : {"router", "Router", "ROUTER"})
+        EXPECT_EQ(app.GetIconIndex(name), nRouter) << name;
+    EXPECT_GE(app.GetIconIndex("SWITCH2"), 0) << "an upper-case extension is an icon file too";
+    const int nDefault = app.GetIconIndex("DEFAULT");
+    ASSERT_GE(nDefault, 0);
+    EXPECT_NE(nDefault, nRouter);
+    EXPECT_EQ(app.GetIconIndex("NO_SUCH_SYMBOL"), nDefault);
+    EXPECT_EQ(app.GetIconIndex(""), nDefault);
+    // Both sizes share the index.
+    EXPECT_EQ(app.GetLargeImage(nRouter).size(), QSize(32, 32));
+    EXPECT_FALSE(app.GetSmallIcon(nRouter).isNull());
+
+    fs::remove(Program("ICON/DEFAULT.ico"));
+    ASSERT_TRUE(app.LoadIcons(m_folder->Path()));
+    EXPECT_EQ(app.GetIconIndex("NO_SUCH_SYMBOL"), -1);
+    EXPECT_GE(app.GetIconIndex("router"), 0);
+}
+
+TEST_F(ShellTables, IconLoadingFailsWithoutIconsOrOnABrokenFile) {
+    CVIRELApp app;
+    for (const auto& entry : fs::directory_iterator(Program("ICON")))
+        fs::remove(entry.path());
+    EXPECT_FALSE(app.LoadIcons(m_folder->Path())) << "no icon file";
+    testsupport::WriteFileBytes(Program("ICON/BROKEN.ico"), "not an icon");
+    EXPECT_FALSE(app.LoadIcons(m_folder->Path())) << "a file without an icon";
+}
+
+TEST_F(ShellTables, CatalogComesFromTheIniThenPollingTxtAndUpollingReplacesBoth) {
+    WriteCp932("config/orvale.ini",
+               "[OTHER]\nPING=not this\n[POLLING]\n# comment=skipped\n"
+               "  MIBGET:ifOperStatus.1=1=稼動状態  \nno equals sign\nTCP:web:80=WEB\n"
+               "[NEXT]\nEXEC:x=after the section\n");
+    CVIRELApp app;
+    EXPECT_EQ(app.LoadPollingCatalog(), 2);
+    // A definition holding "=" is split at the last one.
+    EXPECT_EQ(app.GetPollingName("MIBGET:ifOperStatus.1=1"), "稼動状態");
+    EXPECT_EQ(app.GetPollingName("TCP:web:80"), "WEB");
+    EXPECT_EQ(app.GetPollingName("PING"), "(PING)");
+
+    WriteCp932("config/polling.txt", "# comment\nPING\tPING応答\t基本 \nTCP:ssh:22 SSH\nlonely\n");
+    EXPECT_EQ(app.LoadPollingCatalog(), 4);
+    EXPECT_EQ(app.m_pollingCatalog["PING"], "PING応答\t基本");
+    EXPECT_EQ(app.GetPollingName("PING"), "PING応答");
+    EXPECT_EQ(app.GetPollingName("TCP:ssh:22"), "SSH");
+    EXPECT_EQ(app.m_pollingGroups.count("基本"), 1u);
+    EXPECT_EQ(app.GetPollingName("lonely"), "(lonely)");
+
+    WriteCp932("config/upolling.txt", "EXEC:chk:/bin/true\t検査\tコマンド\n");
+    EXPECT_EQ(app.LoadPollingCatalog(), 1) << "the user's catalog replaces the others";
+    EXPECT_EQ(app.GetPollingName("EXEC:chk:/bin/true"), "検査");
+    EXPECT_EQ(app.m_pollingGroups.count("基本"), 1u) << "groups stay";
+    EXPECT_EQ(app.m_pollingGroups.count("コマンド"), 1u);
+}
+
+TEST_F(ShellTables, SavedCatalogLoadsBackWithNamesAndGroups) {
+    CVIRELApp app;
+    app.m_pollingCatalog["PING"] = "疎通\t基本";
+    app.m_pollingCatalog["MIBGET:sysUpTime.0>0"] = "稼動時間";
+    app.SavePollingCatalog();
+    const std::string bytes = testsupport::ReadFileBytes(Program("config/upolling.txt"));
+    EXPECT_EQ(charset::Cp932ToUtf8(bytes),
+              "MIBGET:sysUpTime.0>0\t稼動時間\r\nPING\t疎通\t基本\r\n");
+
+    CVIRELApp again;
+    EXPECT_EQ(again.LoadPollingCatalog(), 2);
+    EXPECT_EQ(again.m_pollingCatalog, app.m_pollingCatalog);
+    EXPECT_EQ(again.m_pollingGroups.count("基本"), 1u);
+}
+
+TEST_F(ShellTables, DiscoverEntryTakesTheExactOrTheLongestPrefixKey) {
+    CVIRELApp app;
+    EXPECT_EQ(app.GetDiscoverEntry("1.3.6.1.4.1.9.1.1"), "DEFAULT") << "no orvale.ini";
+    WriteCp932("config/orvale.ini",
+               "[POLLING]\nPING=PING\n[DISCOVER]\n#1.3.6.1.4.1.9.1=commented out\n"
+               "1.3.6.1.4.1.9=ROUTER AUTO \n1.3.6.1.4.1.9.1=SWITCH sw.trv sw.trf\n"
+               "1.3.6.1.4.1.8072.3.2.10=SERVER AUTO \n[NEXT]\n1.3.6.1.4.1.11=PRINTER AUTO \n");
+    struct {
+        const char* oid;
+        const char* value;
+    } cases[] = {
+        {"1.3.6.1.4.1.9.1.5", "SWITCH sw.trv sw.trf"}, // the longer key wins
+        {"1.3.6.1.4.1.9", "ROUTER AUTO "},             // exact
+        {"1.3.6.1.4.1.99.1", "ROUTER AUTO "},          // a text prefix matches as well
+        {"1.3.6.1.4.1.8072.3.2.10", "SERVER AUTO "},
+        {"1.3.6.1.4.1.11.2", "PC1_PC"}, // after the section
+        {"1.3.6.1.4.1.2021", "PC1_PC"},
+    };
+    // The keys and the argument are brought to numeric form by the SNMP library.
+    InitSnmpLibrary(kSnmpAppManager, m_folder->Path());
+    for (const auto& c : cases)
+        EXPECT_EQ(app.GetDiscoverEntry(c.oid), c.value) << c.oid;
+    ShutdownSnmpLibrary(kSnmpAppManager);
+}
+
+TEST_F(ShellTables, StringMapArchiveKeepsEveryPairAndItsLengthPrefixes) {
+    StringMap map{{"10.0.0.1", "00:11:22:33:44:55"},
+                  {"ホスト", "値"},
+                  {"", ""},
+                  {std::string(300, 'k'), std::string(70000, 'v')}};
+    const std::string bytes = WriteStringMapArchive(map);
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\x04\x00", 2));
+    // The first pair in map order is the empty key: two one-byte zero prefixes.
+    EXPECT_EQ(bytes.substr(2, 2), std::string("\x00\x00", 2));
+    // 300 bytes: 0xFF and two bytes; 70000: 0xFF, 0xFFFF and four bytes.
+    EXPECT_NE(bytes.find(std::string("\xFF\x2C\x01", 3)), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\xFF\xFF\xFF\x70\x11\x01\x00", 7)), std::string::npos);
+    StringMap back;
+    EXPECT_TRUE(ReadStringMapArchive(bytes, back));
+    EXPECT_EQ(back, map);
+    StringMap cut;
+    EXPECT_FALSE(ReadStringMapArchive(bytes.substr(0, bytes.size() - 1), cut));
+
+    CVIRELApp::SaveStringMap(Program("log/dhcpsv.smp"), map);
+    StringMap loaded{{"stale", "entry"}};
+    CVIRELApp::LoadStringMap(Program("log/dhcpsv.smp"), loaded);
+    EXPECT_EQ(loaded, map);
+    CVIRELApp::LoadStringMap(Program("log/missing.smp"), loaded);
+    EXPECT_TRUE(loaded.empty());
+}
