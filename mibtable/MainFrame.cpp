@@ -70,7 +70,7 @@ CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
 
     QAction* viewToolBar = toolBar->toggleViewAction();
     viewToolBar->setText(kItemToolBar);
-    m_actions[ID_VIEW_TOOLBAR] = viewToolBar;
+    m_commands.Add(ID_VIEW_TOOLBAR, viewToolBar);
     QAction* viewStatusBar = AddCommand(ID_VIEW_STATUS_BAR, kItemStatusBar);
     viewStatusBar->setCheckable(true);
     viewStatusBar->setChecked(true);
@@ -113,7 +113,7 @@ CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
     connect(fileNew, &QAction::triggered, this, [this] { m_app.OnFileNew(); });
     connect(fileOpen, &QAction::triggered, this, [this] { m_app.OnFileOpen(); });
     connect(viewStatusBar, &QAction::toggled, statusBar(), &QWidget::setVisible);
-    for (auto& [id, a] : m_actions)
+    for (const auto& [id, a] : m_commands.All())
         connect(a, &QAction::triggered, this, &CMainFrame::UpdateCommandUI);
     connect(v, &CZANKOView::Stepped, this, &CMainFrame::UpdateCommandUI);
     connect(v, &QTableWidget::currentCellChanged, this, &CMainFrame::UpdateCommandUI);
@@ -121,15 +121,11 @@ CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
 }
 
 QAction* CMainFrame::AddCommand(int nId, const char* text) {
-    auto* a = new QAction(QString::fromUtf8(text), this);
-    a->setData(nId);
-    m_actions[nId] = a;
-    return a;
+    return m_commands.Add(this, nId, text);
 }
 
 QAction* CMainFrame::Action(int nId) const {
-    auto it = m_actions.find(nId);
-    return it == m_actions.end() ? nullptr : it->second;
+    return m_commands.Find(nId);
 }
 
 void CMainFrame::UpdateCommandUI() {

@@ -1,6 +1,8 @@
 #pragma once
 // The main window: menu 128, its tool bar, the list view filling the client area, and a status
 // bar whose pane 101 shows the document's status text.
+#include "common/viewergui/CCommandTable.h"
+
 #include <QMainWindow>
 
 #include <map>
@@ -31,5 +33,5 @@ private:
     QAction* AddCommand(int nId, const char* text);
 
     CZANKOApp& m_app;
-    std::map<int, QAction*> m_actions;
+    viewergui::CCommandTable m_commands;
 };

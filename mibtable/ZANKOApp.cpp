@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpLibrary.h"
 #include "common/viewer/MyCommandLineInfo.h"
+#include "common/viewergui/ViewerStartup.h"
 #include "mibtable/MainFrame.h"
 #include "mibtable/SetupDlg.h"
 #include "mibtable/ZANKOView.h"
@@ -11,9 +12,6 @@
 
 #include <QFileDialog>
 #include <QMetaObject>
-
-#include <cstdio>
-#include <sys/stat.h>
 
 CZANKOApp::CZANKOApp() : m_doc(m_settings), m_profile("ZANKO"), m_recentFiles(m_profile, 4) {}
 
@@ -33,14 +31,8 @@ bool CZANKOApp::InitInstance(const std::vector<std::string>& args, bool bStartSn
                                                    viewer::CMyCommandLineInfo::kLogCount |
                                                    viewer::CMyCommandLineInfo::kLogFile);
     cmd.ParseCommandLine(args);
-    for (const std::string& s : cmd.m_unknownSwitches) {
-        // Only the key: a mistyped "/password=" must not echo its secret.
-        const size_t eq = s.find('=');
-        const std::string key = eq == std::string::npos ? s : s.substr(0, eq + 1);
-        const QString text =
-            QString(zankores::kUnknownSwitchFormat).arg(QString::fromStdString(key));
-        std::fprintf(stderr, "ZANKO: %s\n", text.toUtf8().constData());
-    }
+    viewergui::ReportUnknownSwitches("ZANKO", zankores::kUnknownSwitchFormat,
+                                     cmd.m_unknownSwitches);
 
     m_pMainWnd = std::make_unique<CMainFrame>(*this);
     m_doc.m_onCloseRequest = [this] {
@@ -74,11 +66,8 @@ void CZANKOApp::AfterDocumentChange() {
 }
 
 bool CZANKOApp::OpenDocumentFile(const std::string& strGiven) {
-    // The launchers name the file as "<program folder>ZANKO\<file>"; a path that does not exist
-    // as written is looked up with the program folder's rules (any case, "\" or "/").
-    struct stat st {};
-    const std::string strPath =
-        ::stat(strGiven.c_str(), &st) == 0 ? strGiven : platform::OpenablePath(strGiven);
+    // The launchers name the file as "<program folder>ZANKO\<file>".
+    const std::string strPath = viewergui::DocumentPath(strGiven);
     if (!m_doc.OnOpenDocument(strPath)) {
         ZankoMessageBox(m_pMainWnd.get(),
                         QString(zankores::kOpenFailedFormat).arg(QString::fromStdString(strGiven)),

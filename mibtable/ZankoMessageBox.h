@@ -1,27 +1,19 @@
 #pragma once
-// Every message box of the viewer goes through here, so that tests can answer them.
-#include <QString>
+// Every message box of the MIB table viewer goes through the viewers' helper, under its own
+// caption.
+#include "common/viewergui/ViewerMessageBox.h"
 
-#include <functional>
-
-class QWidget;
-
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
-
-inline constexpr unsigned MB_OK = 0x0;
-inline constexpr unsigned MB_YESNO = 0x4;
-inline constexpr unsigned MB_ICONSTOP = 0x10;
-inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+#include <utility>
 
 // Shows text (plain text, never markup) and returns the button pressed.
-int ZankoMessageBox(QWidget* pParent, const QString& strText, unsigned nType = MB_OK,
-                    const QString& strCaption = QStringLiteral("ZANKO"));
+inline int ZankoMessageBox(QWidget* pParent, const QString& strText, unsigned nType = MB_OK,
+                           const QString& strCaption = QStringLiteral("ZANKO")) {
+    return ViewerMessageBox(pParent, strText, nType, strCaption);
+}
 
 // Tests: answer every message box with this function instead of showing it; an empty
 // function shows them again.
-using ZankoMessageBoxAnswer =
-    std::function<int(const QString& text, unsigned type, const QString& caption)>;
-void SetZankoMessageBoxAnswer(ZankoMessageBoxAnswer answer);
+using ZankoMessageBoxAnswer = ViewerMessageBoxAnswer;
+inline void SetZankoMessageBoxAnswer(ZankoMessageBoxAnswer answer) {
+    SetViewerMessageBoxAnswer(std::move(answer));
+}

@@ -1,25 +1,7 @@
 // ZANKO, the MIB table viewer.
+#include "common/viewergui/ViewerStartup.h"
 #include "mibtable/ZANKOApp.h"
 
-#include <QApplication>
-
-#include <clocale>
-
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
-    // Number formats and the library's choice between STRING and Hex-STRING must not depend
-    // on the user's locale.
-    std::setlocale(LC_NUMERIC, "C");
-    std::setlocale(LC_CTYPE, "C");
-
-    std::vector<std::string> args;
-    const QStringList list = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < list.size(); ++i)
-        args.push_back(list[i].toStdString());
-
-    CZANKOApp app;
-    if (!app.InitInstance(args))
-        return 1;
-    qapp.exec();
-    return app.ExitInstance();
+    return viewergui::RunViewer<CZANKOApp>(argc, argv);
 }

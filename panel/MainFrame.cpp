@@ -55,7 +55,7 @@ CMainFrame::CMainFrame(CTROVISApp& app) : m_app(app) {
     QAction* toolBarAction = toolBar->toggleViewAction();
     toolBarAction->setText(QString::fromUtf8(kMenuToolBar));
     view->addAction(toolBarAction);
-    m_actions[ID_VIEW_TOOLBAR] = toolBarAction;
+    m_commands.Add(ID_VIEW_TOOLBAR, toolBarAction);
     QAction* statusAction = AddCommand(view, ID_VIEW_STATUS_BAR, kMenuStatusBar);
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
@@ -96,19 +96,16 @@ CMainFrame::~CMainFrame() {
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int nId, const char* text, const char* prompt) {
-    auto* a = new QAction(QString::fromUtf8(text), this);
-    a->setData(nId);
+    QAction* a = m_commands.Add(this, nId, text);
     if (prompt)
         a->setStatusTip(QString::fromUtf8(prompt));
     if (menu)
         menu->addAction(a);
-    m_actions[nId] = a;
     return a;
 }
 
 QAction* CMainFrame::Action(int nId) const {
-    const auto it = m_actions.find(nId);
-    return it == m_actions.end() ? nullptr : it->second;
+    return m_commands.Find(nId);
 }
 
 void CMainFrame::UpdateCommandUI() {

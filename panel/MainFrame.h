@@ -1,6 +1,8 @@
 #pragma once
 // The main window: menu, tool bar, status bar and a splitter with the panel view above (3/4)
 // and the event list below (1/4).
+#include "common/viewergui/CCommandTable.h"
+
 #include <QMainWindow>
 
 #include <map>
@@ -35,7 +37,7 @@ private:
     QAction* AddCommand(QMenu* menu, int nId, const char* text, const char* prompt = nullptr);
 
     CTROVISApp& m_app;
-    std::map<int, QAction*> m_actions;
+    viewergui::CCommandTable m_commands;
     QMenu* m_pRecentMenu = nullptr;
     bool m_bSplitSet = false;
 };

@@ -3,6 +3,7 @@
 #include "common/dib/CDib.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "common/viewer/MyCommandLineInfo.h"
+#include "common/viewergui/ViewerStartup.h"
 #include "panel/AutoDlg.h"
 #include "panel/MainFrame.h"
 #include "panel/PanelEventView.h"
@@ -15,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -40,16 +40,8 @@ bool CTROVISApp::InitInstance(const std::vector<std::string>& args, bool bStartS
 
     viewer::CMyCommandLineInfo cmd(m_settings, 0);
     cmd.ParseCommandLine(args);
-    for (const std::string& s : cmd.m_unknownSwitches) {
-        // Only the key: a mistyped "/password=" must not echo its secret.
-        const size_t eq = s.find('=');
-        const std::string key = eq == std::string::npos ? s : s.substr(0, eq + 1);
-        std::fprintf(stderr, "TROVIS: %s\n",
-                     QString::fromUtf8(trovisres::kUnknownSwitchFormat)
-                         .arg(QString::fromStdString(key))
-                         .toUtf8()
-                         .constData());
-    }
+    viewergui::ReportUnknownSwitches("TROVIS", trovisres::kUnknownSwitchFormat,
+                                     cmd.m_unknownSwitches);
     m_strDocPath = cmd.m_strFileName;
 
     if (bStartSnmp) {
@@ -119,9 +111,7 @@ void CTROVISApp::AfterDocumentChange() {
 }
 
 bool CTROVISApp::OpenDocumentFile(const std::string& strGiven) {
-    struct stat st {};
-    const std::string strPath =
-        ::stat(strGiven.c_str(), &st) == 0 ? strGiven : platform::OpenablePath(strGiven);
+    const std::string strPath = viewergui::DocumentPath(strGiven);
     if (!m_doc.OnOpenDocument(strPath)) {
         TrovisMessageBox(
             m_pMainWnd.get(),

@@ -1,28 +1,18 @@
 #pragma once
-// Every message box of the panel viewer goes through here, so that tests can answer them.
-#include <QString>
+// Every message box of the panel viewer goes through the viewers' helper, under its own caption.
+#include "common/viewergui/ViewerMessageBox.h"
 
-#include <functional>
-
-class QWidget;
-
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
-
-inline constexpr unsigned MB_OK = 0x0;
-inline constexpr unsigned MB_YESNO = 0x4;
-inline constexpr unsigned MB_ICONSTOP = 0x10;
-inline constexpr unsigned MB_ICONQUESTION = 0x20;
-inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+#include <utility>
 
 // Shows text (plain text, never markup) and returns the button pressed.
-int TrovisMessageBox(QWidget* pParent, const QString& strText, unsigned nType = MB_OK,
-                     const QString& strCaption = QStringLiteral("TROVIS"));
+inline int TrovisMessageBox(QWidget* pParent, const QString& strText, unsigned nType = MB_OK,
+                            const QString& strCaption = QStringLiteral("TROVIS")) {
+    return ViewerMessageBox(pParent, strText, nType, strCaption);
+}
 
-// Tests: answer every message box with this function instead of showing it; an empty function
-// shows them again.
-using TrovisMessageBoxAnswer =
-    std::function<int(const QString& text, unsigned type, const QString& caption)>;
-void SetTrovisMessageBoxAnswer(TrovisMessageBoxAnswer answer);
+// Tests: answer every message box with this function instead of showing it; an empty
+// function shows them again.
+using TrovisMessageBoxAnswer = ViewerMessageBoxAnswer;
+inline void SetTrovisMessageBoxAnswer(TrovisMessageBoxAnswer answer) {
+    SetViewerMessageBoxAnswer(std::move(answer));
+}

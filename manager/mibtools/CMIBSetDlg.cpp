@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -250,7 +251,7 @@ void CMIBSetDlg::OnSave() {
     QString path = MibToolsHost().GetSaveFileName(this, QStringLiteral("MIBSET新規.SET"), kFilter);
     if (path.isEmpty())
         return;
-    if (!path.contains(QLatin1Char('.')))
+    if (QFileInfo(path).suffix().isEmpty()) // the default extension
         path += QStringLiteral(".SET");
     SaveFile(path.toStdString());
 }

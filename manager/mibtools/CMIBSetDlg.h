@@ -59,6 +59,7 @@ public:
     void OnChangeIndex();
 
     CSEListCtrl* List() const { return m_pList; }
+    QLineEdit* IndexEdit() const { return m_pIndex; }
     const CSnmpApi& Api() const { return m_api; }
 
 protected:

@@ -34,6 +34,7 @@ CSEListCtrl::CSEListCtrl(QWidget* pParent) : QTreeWidget(pParent) {
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     auto* pDelegate = new CEditableColumnDelegate(*this);
     pDelegate->setParent(this);
     setItemDelegate(pDelegate);
@@ -89,7 +90,10 @@ CLCEdit* CSEListCtrl::BeginCellEdit(int nRow, int nColumn) {
     int nWidth = header()->sectionSize(nColumn);
     if (nWidth < 5)
         return nullptr;
+    // Into view vertically only; the column is brought in below by its own rule.
+    int nHorizontal = horizontalScrollBar()->value();
     scrollToItem(pItem);
+    horizontalScrollBar()->setValue(nHorizontal);
     // Bring a column that begins outside the visible part into view.
     int nLeft = header()->sectionViewportPosition(nColumn);
     if (nLeft < 0 || nLeft > viewport()->width()) {

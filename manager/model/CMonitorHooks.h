@@ -8,6 +8,7 @@
 // document carries them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CPolling;
 class CVIRELDoc;
@@ -39,16 +40,29 @@ public:
     virtual int GetNoUnknownRePoll();
 
     // ---- Notification rules of a state change (polling may be null: an interface).
-    virtual void NotifyPolling(CVIRELDoc& /*doc*/, const std::string& /*strNode*/,
-                               const std::string& /*strText*/, const std::string& /*strLevel*/,
-                               int32_t /*nState*/, CPolling* /*pPolling*/) {}
+    // By default the document applies its rules. Commands of rule actions start through
+    // StartActionCommand (argv already split; each substituted value inside one argument).
+    virtual void NotifyPolling(CVIRELDoc& doc, const std::string& strNode,
+                               const std::string& strText, const std::string& strLevel,
+                               int32_t nState, CPolling* pPolling);
+    virtual bool StartActionCommand(const std::vector<std::string>& argv);
 
     // ---- Periodic jobs of the tick.
-    virtual void SendQueuedMail(CVIRELDoc& /*doc*/) {}
-    virtual void WatchArpTable(CVIRELDoc& /*doc*/) {}
-    virtual void CheckMacFixedNodes(CVIRELDoc& /*doc*/) {}
-    virtual void DailyJobs(CVIRELDoc& /*doc*/) {}
-    virtual void NodeFinderStep(CVIRELDoc& /*doc*/) {}
-    virtual void DrainSyslogQueue(CVIRELDoc& /*doc*/) {}
-    virtual void DrainDhcpQueues(CVIRELDoc& /*doc*/) {}
+    // Mail, address watching, daily jobs: by default the document's own jobs run.
+    virtual void SendQueuedMail(CVIRELDoc& doc);
+    virtual void WatchArpTable(CVIRELDoc& doc);
+    virtual void CheckMacFixedNodes(CVIRELDoc& doc);
+    virtual void DailyJobs(CVIRELDoc& doc);
+    virtual void NodeFinderStep(CVIRELDoc& doc);
+    // The queued name lookups; a map canvas that runs them itself overrides this.
+    virtual void RunNameLookups(CVIRELDoc& doc);
+    // The main frame's status text ("正常=%d 異常=%d") and its update message; without a
+    // main frame the update check does nothing.
+    virtual std::string GetStatusText() const { return {}; }
+    virtual bool HasMainFrame() const { return false; }
+    virtual std::string GetUpdateMessage() const { return {}; }
+    virtual void SetUpdateMessage(const std::string& /*strText*/) {}
+    // The document's syslog and DHCP queues.
+    virtual void DrainSyslogQueue(CVIRELDoc& doc);
+    virtual void DrainDhcpQueues(CVIRELDoc& doc);
 };

@@ -17,8 +17,14 @@
 #include <vector>
 
 #include "manager/model/CEventLog.h"
+#include "manager/model/CHostLookups.h" // echo, mail and daily jobs
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELLine.h"
+#include "manager/netsvc/CArpTable.h"
+#include "manager/netsvc/CDHCPMonitor.h" // rules, traps, syslog and DHCP
+#include "manager/netsvc/CSMTPC.h"
+#include "manager/netsvc/CSyslogd.h"
+#include "manager/netsvc/CUpdateCheck.h"
 
 class CDocView;
 class CEventSink;
@@ -221,6 +227,50 @@ public:
     // The notification rules of level "LOG" for a new event.
     void ApplyLogRules(const std::string& strNode, const std::string& strText, int32_t nLevel);
 
+    // ---- Notification rules, trap processing, syslog and DHCP observations.
+    // Runs one rule action: "MAIL" queues a mail, any other starts a command detached, each
+    // substituted value inside one argument.
+    void RunAction(const std::string& strAction, const std::string& strParams,
+                   const std::string& strNode, const std::string& strTypeText,
+                   const std::string& strEventText);
+    // The same with the variables of the rule (a polling's values, "$PSTATE"), substituted
+    // together with the action's own in one pass.
+    using RuleVariables = std::vector<std::pair<std::string, std::string>>;
+    void RunAction(const std::string& strAction, const std::string& strParams,
+                   const std::string& strNode, const std::string& strTypeText,
+                   const std::string& strEventText, const RuleVariables& ruleVars);
+    // The notification rules of the node and the map for a state change (pPolling may be
+    // null: an interface or a syslog error).
+    void NotifyPolling(const std::string& strNode, const std::string& strEventText,
+                       const std::string& strLevelText, int32_t nState, CPolling* pPolling);
+    // One trap: strNode is the node's name or the sender's address, strText the trap line
+    // after its sender.
+    void ProcessTrap(const std::string& strNode, const std::string& strText);
+    // A whole line as the trap listener queues it (sender, TAB, variables).
+    void ProcessTrapLine(const std::string& strLine);
+    // Empty the receivers' queues (the tick calls these after its periodic jobs).
+    void DrainSyslogQueue();
+    void DrainDhcpQueues();
+    // The application's DHCP address maps; the document keeps its own until they are set.
+    using AddressMap = std::map<std::string, std::string>;
+    void SetDhcpMaps(AddressMap* pClientMap, AddressMap* pServerMap) {
+        m_pDhcpClientMap = pClientMap;
+        m_pDhcpServerMap = pServerMap;
+    }
+    AddressMap& GetDhcpClientMap() {
+        return m_pDhcpClientMap ? *m_pDhcpClientMap : m_ownDhcpClientMap;
+    }
+    AddressMap& GetDhcpServerMap() {
+        return m_pDhcpServerMap ? *m_pDhcpServerMap : m_ownDhcpServerMap;
+    }
+    CSyslogd m_syslogd;
+    CDHCPMonitor m_dhcpClientSide; // server port 67: what clients send
+    CDHCPMonitor m_dhcpServerSide; // client port 68: what servers answer
+    AddressMap* m_pDhcpClientMap = nullptr;
+    AddressMap* m_pDhcpServerMap = nullptr;
+    AddressMap m_ownDhcpClientMap;
+    AddressMap m_ownDhcpServerMap;
+
     // ---- Window-layout file.
     void LoadLayoutFile(const std::string& strMapPath);
     void ResetLayout(); // no layout file: every bar shown, panes at their default sizes
@@ -228,6 +278,34 @@ public:
 
     // ---- Node finder range.
     void StartNodeFinder();
+
+    // ---- Echo results of the finder, address watching, mail queue, daily jobs.
+    void NodeFinderStep();
+    static bool IsFinderEcho(const tagPingEntry& entry);
+    void OnFinderEcho(const tagPingEntry& entry);
+    void WatchArpTable();
+    void CheckMacFixedNodes();
+    void OnHostNameResolved(std::string strAddress, std::string strHostName);
+    void OnHostAddressResolved(std::string strAddress, std::string strNodeName);
+    // A finished "AMAP" walk of a polling on the node.
+    void ProcessAddressMap(CNodeNetwork& node, CPolling& polling, int64_t tNow);
+    // The application's ARP table; the document keeps its own until one is set.
+    void SetArpTable(CArpTable* pTable) { m_pArpTable = pTable; }
+    CArpTable& GetArpTable();
+    // Starts the queued name lookups without a map canvas (one of each kind per call).
+    void RunQueuedLookups();
+    void SendQueuedMail();
+    void QueueReportMail();
+    std::string GetRecentLogText(int nCount) const;
+    void BuildReportMail(std::vector<std::string>& parts) const;
+    void DailyJobs();
+    void SaveReportFiles();
+    void CheckForUpdate();
+    // Report pieces: the text without its mail header, the event CSV lines, file names.
+    std::string MakeReportText(int64_t tNow) const;
+    std::string MakeEventCsv(int64_t tNow) const;
+    std::string MakeReportTitle() const;
+    static std::string FormatReportDate(int64_t tNow, const char* pszFormat);
 
     // Map content.
     ObjectMap m_objectMap;
@@ -305,6 +383,12 @@ public:
     int32_t m_nExecCount = 0;
     std::string m_strLastJobDate;
     CAsyncPing m_ping;
+    // Mail client, update check, ARP table and lookups (see the block above).
+    CSMTPC m_smtp;
+    std::unique_ptr<CUpdateCheck> m_pUpdateCheck;
+    CArpTable* m_pArpTable = nullptr;
+    std::unique_ptr<CArpTable> m_pOwnArpTable;
+    std::unique_ptr<CHostLookups> m_pLookups;
 
     // Map appearance and window.
     std::string m_strBackground; // full path of the background bitmap, empty for none

@@ -102,11 +102,6 @@ void CVIRELDoc::AddEventLog(int32_t nLevel, int32_t nType, const std::string& st
     }
 }
 
-void CVIRELDoc::ApplyLogRules(const std::string& /*strNode*/, const std::string& /*strText*/,
-                              int32_t /*nLevel*/) {
-    // The notification rules of level "LOG" come with the rule engine.
-}
-
 void CVIRELDoc::LoadEventLog(const std::string& strMapFileTitle) {
     DeleteAllEvents();
     m_nDroppedEvents = 0;

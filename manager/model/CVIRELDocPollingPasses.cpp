@@ -132,9 +132,10 @@ void CVIRELDoc::ApplyPollingLogLimit() {
 
 void CVIRELDoc::StartNodeFinder() {
     in_addr from{}, to{};
+    // Read as the range dialog reads them ("10.1" is 10.0.0.1 in both).
     if (!m_strFinderFrom.empty() && !m_strFinderTo.empty() &&
-        inet_pton(AF_INET, m_strFinderFrom.c_str(), &from) == 1 &&
-        inet_pton(AF_INET, m_strFinderTo.c_str(), &to) == 1) {
+        inet_aton(m_strFinderFrom.c_str(), &from) != 0 &&
+        inet_aton(m_strFinderTo.c_str(), &to) != 0) {
         m_nFinderFirst = ntohl(from.s_addr);
         m_nFinderLast = ntohl(to.s_addr);
         m_nFinderNext = m_nFinderFirst - 1;

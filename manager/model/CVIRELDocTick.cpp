@@ -92,6 +92,7 @@ void CVIRELDoc::MonitorTick() {
     }
     hooks.DrainSyslogQueue(*this);
     hooks.DrainDhcpQueues(*this);
+    hooks.RunNameLookups(*this);
     g_nTick = n + 1;
     m_bInTick = false;
 }
@@ -156,6 +157,8 @@ void CVIRELDoc::PollNodes() {
                         node.SetSysUpTime(result);
                     }
                     report(polling.OnMibResult(polling.m_snmp.m_nError != 0, result), "NODE=");
+                } else {
+                    ProcessAddressMap(node, polling, now);
                 }
                 // Address-map results feed the address watch, which keeps its own books.
                 if (polling.m_snmp.m_nError == 0) {
@@ -388,8 +391,11 @@ void CVIRELDoc::ProcessPingResults() {
     while (std::unique_ptr<tagPingEntry> pEntry = m_ping.GetResult()) {
         CNodeNetwork* pNode = FindObject(pEntry->m_strTag);
         if (!pNode) {
-            // Echoes of the node finder ("NFINDER") belong to the address watch; any other
-            // tag names an object that is gone.
+            // Echoes of the node finder go to the address watch; any other tag names an
+            // object that is gone.
+            if (IsFinderEcho(*pEntry)) {
+                OnFinderEcho(*pEntry);
+            }
             continue;
         }
         for (auto& pPolling : pNode->m_pollings) {

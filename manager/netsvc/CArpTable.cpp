@@ -148,3 +148,8 @@ std::string CArpTable::GetVendor(const std::string& text) const {
     auto it = m_vendors.find(mac.substr(0, 8));
     return it == m_vendors.end() ? std::string() : it->second;
 }
+
+void CArpTable::Learn(const std::string& ip, const std::string& mac) {
+    m_ipToMac[ip] = mac;
+    m_macToIp[mac] = ip;
+}

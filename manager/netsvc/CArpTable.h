@@ -27,6 +27,10 @@ public:
 
     std::string GetMacAddress(const std::string& ip) const;
     std::string GetIpAddress(const std::string& mac) const;
+    // What the engine learns from an agent's address map; no change line is queued.
+    void Learn(const std::string& ip, const std::string& mac);
+    // Forgets the address's MAC (the IP-to-MAC side only), so a new probe is judged afresh.
+    void ForgetAddress(const std::string& ip) { m_ipToMac.erase(ip); }
     // An IP address (holds "."), or a MAC (holds ":"); empty when unknown.
     std::string GetVendor(const std::string& text) const;
 

@@ -34,6 +34,51 @@ inline constexpr int ID_LOG_DETAIL = 32836;
 
 // Map canvas commands the tree view starts.
 inline constexpr int ID_NODE_STATE = 32788;
+// Map canvas editing.
+inline constexpr int ID_EDIT_CLEAR = 57632;
+inline constexpr int ID_EDIT_COPY = 57634;
+inline constexpr int ID_EDIT_CUT = 57635;
+inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_SELECT_ALL = 57642;
+inline constexpr int ID_ADD_TAP = 32771;
+inline constexpr int ID_DELETE_TAP = 32772;
+inline constexpr int ID_CONNECT_LINE = 32781;
+inline constexpr int ID_DISCONNECT_LINE = 32794;
+inline constexpr int ID_GRID_ALIGN = 32808;
+inline constexpr int ID_COPY_MAP_IMAGE = 33005;
+// Map canvas node and map commands.
+inline constexpr int ID_MAP_PROPERTIES = 32773;
+inline constexpr int ID_NEW_NODE = 32774;
+inline constexpr int ID_NEW_WAN = 32775;
+inline constexpr int ID_NEW_BUS = 32776;
+inline constexpr int ID_NEW_RING = 32777;
+inline constexpr int ID_NEW_SUBNET = 32778;
+inline constexpr int ID_TAP_PROPERTIES = 32779;
+inline constexpr int ID_WAN_PROPERTIES = 32780;
+inline constexpr int ID_ACKNOWLEDGE = 32782;
+inline constexpr int ID_PANEL_VIEW = 32783;
+inline constexpr int ID_GRAPH_VIEW = 32784;
+inline constexpr int ID_PING = 32785;
+inline constexpr int ID_MIB_BROWSER = 32786;
+inline constexpr int ID_REPOLL = 32787;
+inline constexpr int ID_NODE_PROPERTIES = 32789;
+inline constexpr int ID_SUBNET_PROPERTIES = 32790;
+inline constexpr int ID_DISCOVERY = 32792;
+inline constexpr int ID_TELNET = 32793;
+inline constexpr int ID_PAUSE_POLLING = 32796;
+inline constexpr int ID_WEB = 32797;
+inline constexpr int ID_FTP = 32798;
+inline constexpr int ID_MIB_SET = 32762;
+inline constexpr int ID_MIB_TABLE_VIEW = 32809;
+inline constexpr int ID_RMON = 32810;
+inline constexpr int ID_HR_MIB = 32831;
+inline constexpr int ID_PRINTER_MIB = 32832;
+inline constexpr int ID_UPS_MIB = 32833;
+inline constexpr int ID_SNMPV3_MIB = 32834;
+inline constexpr int ID_IF_MIB = 33006;
+// Application screens.
+inline constexpr int ID_LOG_CHART = 32825;
+inline constexpr int ID_POLLING_LIST = 33010;
 // User tools of the node menus: 33000 + n.
 inline constexpr int ID_USER_TOOL_BASE = 33000;
 
@@ -59,4 +104,6 @@ inline constexpr const char* kAskCloseMap = "MAPを閉じますか？";
 inline constexpr const char* kOpenFailed = "ドキュメントを開くことができませんでした。";
 inline constexpr const char* kSaveFailed = "ドキュメントを保存できませんでした。";
 inline constexpr const char* kAskSaveChanges = "%s への変更を保存しますか?";
+inline constexpr const char* kCopyTooMany = "100以上のコピーはできません。";
+inline constexpr const char* kCannotOpenClipboard = "Cannot open the Clipboard";
 inline constexpr const char* kHomePage = "https://www.example.com/orvale/";

@@ -43,3 +43,27 @@ std::string CShellMonitorHooks::GetPollingName(const std::string& strDefinition)
 int CShellMonitorHooks::GetNoUnknownRePoll() {
     return setup::GetNoUnknownRePoll();
 }
+
+void CShellMonitorHooks::RunNameLookups(CVIRELDoc& doc) {
+    if (!doc.GetMapListView())
+        doc.RunQueuedLookups();
+}
+
+std::string CShellMonitorHooks::GetStatusText() const {
+    const CMainFrame* pFrame = m_app.GetMainFrame();
+    return pFrame ? pFrame->m_strStatusText : std::string();
+}
+
+bool CShellMonitorHooks::HasMainFrame() const {
+    return m_app.GetMainFrame() != nullptr;
+}
+
+std::string CShellMonitorHooks::GetUpdateMessage() const {
+    const CMainFrame* pFrame = m_app.GetMainFrame();
+    return pFrame ? pFrame->m_strUpdateMessage : std::string();
+}
+
+void CShellMonitorHooks::SetUpdateMessage(const std::string& strText) {
+    if (CMainFrame* pFrame = m_app.GetMainFrame())
+        pFrame->SetUpdateMessage(strText);
+}

@@ -18,6 +18,12 @@ public:
     void SetMapTitle(const std::string& strTitle) override;
     std::string GetPollingName(const std::string& strDefinition) override;
     int GetNoUnknownRePoll() override;
+    // The map canvas starts the lookups itself after each tick; without one the document does.
+    void RunNameLookups(CVIRELDoc& doc) override;
+    std::string GetStatusText() const override;
+    bool HasMainFrame() const override;
+    std::string GetUpdateMessage() const override;
+    void SetUpdateMessage(const std::string& strText) override;
 
 private:
     CVIRELApp& m_app;

@@ -4,7 +4,13 @@
 #include "common/snmp/MibTree.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "manager/res/VirelResource.h"
+#include "manager/shell/CAboutDlg.h"
+#include "manager/shell/CCheckUpdateDlg.h"
+#include "manager/shell/CEventDispDlg.h"
+#include "manager/shell/CEventView.h"
+#include "manager/shell/CLauncher.h"
 #include "manager/shell/CMainFrame.h"
+#include "manager/shell/CSplash.h"
 #include "manager/shell/SetupValues.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -27,6 +33,8 @@ CVIRELApp::CVIRELApp() : m_hooks(*this), m_profile(setup::kProgram) {
     g_pApp = this;
     m_doc.SetHost(this);
     m_doc.SetMonitorHooks(&m_hooks);
+    m_doc.SetArpTable(&m_arpTable);
+    m_doc.SetDhcpMaps(&m_dhcpClientMap, &m_dhcpServerMap);
 }
 
 CVIRELApp::~CVIRELApp() {
@@ -35,6 +43,8 @@ CVIRELApp::~CVIRELApp() {
     m_doc.SetEventSink(nullptr);
     m_doc.SetHost(nullptr);
     m_doc.SetMonitorHooks(nullptr);
+    m_doc.SetArpTable(nullptr);
+    m_doc.SetDhcpMaps(nullptr, nullptr);
     if (g_pApp == this)
         g_pApp = nullptr;
 }
@@ -52,6 +62,7 @@ bool CVIRELApp::InitInstance(const std::vector<std::string>& args) {
 bool CVIRELApp::InitInstance(const std::vector<std::string>& args, const tagStartOptions& options) {
     const std::string strDir = GetAppDir();
     m_steps.push_back("folder");
+    CEventView::SetDetailRunner(&CEventDispDlg::Run);
 
     if (options.bStartSnmp) {
         InitSnmpLibrary(kSnmpAppManager, strDir);
@@ -88,6 +99,9 @@ bool CVIRELApp::InitInstance(const std::vector<std::string>& args, const tagStar
     m_bSubMap = std::find(args.begin(), args.end(), "/Subnet") != args.end();
     const bool bMin = std::find(args.begin(), args.end(), "/Min") != args.end();
     m_steps.push_back(m_bSubMap ? "commandline submap" : "commandline");
+    // A second manager for a sub-map shows no splash; a missing bitmap shows none either.
+    if (!m_bSubMap && options.bShowWindow)
+        CSplash::ShowSplash();
 
     if (!OpenMapFromCommandLine(args))
         return false;
@@ -255,7 +269,37 @@ bool CVIRELApp::SaveModified() {
 
 // ---- Commands
 
+void CVIRELApp::SetCommandRunner(int nId, CommandRunner runner) {
+    if (runner)
+        m_commandRunners[nId] = std::move(runner);
+    else
+        m_commandRunners.erase(nId);
+}
+
+void CVIRELApp::SetCanvasRunner(int nId, CanvasRunner runner) {
+    if (runner)
+        m_canvasRunners[nId] = std::move(runner);
+    else
+        m_canvasRunners.erase(nId);
+}
+
+const CVIRELApp::CanvasRunner* CVIRELApp::FindCanvasRunner(int nId) const {
+    const auto it = m_canvasRunners.find(nId);
+    return it == m_canvasRunners.end() ? nullptr : &it->second;
+}
+
+CLauncher& CVIRELApp::GetLauncher() {
+    if (!m_pLauncher)
+        m_pLauncher = std::make_unique<CLauncher>(m_doc, GetAppDir());
+    return *m_pLauncher;
+}
+
 bool CVIRELApp::OnCommand(int nId) {
+    if (const auto it = m_commandRunners.find(nId); it != m_commandRunners.end()) {
+        const CommandRunner runner = it->second; // the screen may replace the runners
+        runner();
+        return true;
+    }
     switch (nId) {
     case ID_FILE_NEW:
         OnFileNew();
@@ -269,10 +313,16 @@ bool CVIRELApp::OnCommand(int nId) {
     case ID_FILE_SAVE_AS:
         OnFileSaveAs();
         return true;
-    case ID_APP_ABOUT:
-        VirelMessageBox(m_pMainWnd.get(), QString::fromUtf8("ORVALEﾏﾈｰｼﾞｬ Version 4.0"),
-                        MB_OK | MB_ICONINFORMATION);
+    case ID_APP_ABOUT: {
+        CAboutDlg dlg(m_pMainWnd.get());
+        dlg.DoModal();
         return true;
+    }
+    case ID_CHECK_UPDATE: {
+        CCheckUpdateDlg dlg(m_pMainWnd.get());
+        dlg.DoModal();
+        return true;
+    }
     case ID_COPYING:
         QDesktopServices::openUrl(QUrl::fromLocalFile(
             QString::fromStdString(platform::ResolveInFolder(GetAppDir(), "COPYING.txt"))));
@@ -302,12 +352,15 @@ bool CVIRELApp::OnCommand(int nId) {
 }
 
 bool CVIRELApp::IsCommandEnabled(int nId) const {
+    if (m_commandRunners.count(nId))
+        return true;
     switch (nId) {
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_APP_ABOUT:
+    case ID_CHECK_UPDATE:
     case ID_COPYING:
     case ID_HOMEPAGE:
     case ID_SYSTEM_SETTINGS:
@@ -319,6 +372,27 @@ bool CVIRELApp::IsCommandEnabled(int nId) const {
 }
 
 // ---- Host of the document
+
+bool CVIRELApp::StartSyslog(uint32_t nPort) {
+    m_doc.m_syslogd.Stop();
+    return m_doc.m_syslogd.Start(static_cast<int>(nPort));
+}
+
+void CVIRELApp::StopSyslog() {
+    m_doc.m_syslogd.Stop();
+}
+
+bool CVIRELApp::StartDhcpMonitor(int nMode) {
+    // The document's modes: 1 the client side, 0 the server side.
+    CDHCPMonitor& monitor = nMode == 1 ? m_doc.m_dhcpClientSide : m_doc.m_dhcpServerSide;
+    monitor.Stop();
+    return monitor.Start(nMode == 1 ? CDHCPMonitor::kModeClientSide
+                                    : CDHCPMonitor::kModeServerSide);
+}
+
+void CVIRELApp::StopDhcpMonitor(int nMode) {
+    (nMode == 1 ? m_doc.m_dhcpClientSide : m_doc.m_dhcpServerSide).Stop();
+}
 
 bool CVIRELApp::RestartTrapListener(uint32_t nPort) {
     if (m_trapListener.IsOpen())

@@ -9,7 +9,7 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CArpTable.h"
 #include "manager/shell/CShellMonitorHooks.h"
-#include "manager/shell/StringMapArchive.h"
+#include "platform/StringMapArchive.h"
 #include "platform/UserProfile.h"
 
 #include <QIcon>
@@ -24,7 +24,11 @@
 #include <unordered_map>
 #include <vector>
 
+using StringMap = platform::CStringMapArchive::Map;
+
+class CLauncher;
 class CMainFrame;
+class CMapListView;
 class QMenu;
 class QTreeWidget;
 class QWidget;
@@ -68,6 +72,16 @@ public:
     bool OnCommand(int nId);
     bool IsCommandEnabled(int nId) const;
     void OnSystemSettings();
+    // Screens outside the shell (MIB tools, logs, node settings) are installed by the program
+    // through these; a command with a runner is enabled.
+    using CommandRunner = std::function<void()>;
+    void SetCommandRunner(int nId, CommandRunner runner);
+    // Canvas commands on the focused item: the view and the item's text (empty: none).
+    using CanvasRunner = std::function<void(CMapListView& view, const std::string& strItem)>;
+    void SetCanvasRunner(int nId, CanvasRunner runner);
+    const CanvasRunner* FindCanvasRunner(int nId) const;
+    // The node tools; made on first use.
+    CLauncher& GetLauncher();
     // Appends the user tools (separator, then one item per tool) to a popup menu; the items
     // send 33000 + n to pTarget.
     void AppendUserTools(QMenu& menu, const std::function<void(int)>& onCommand);
@@ -77,6 +91,10 @@ public:
     // ---- Host of the document.
     bool RestartTrapListener(uint32_t nPort) override;
     void CloseTrapListener() override;
+    bool StartSyslog(uint32_t nPort) override;
+    void StopSyslog() override;
+    bool StartDhcpMonitor(int nMode) override;
+    void StopDhcpMonitor(int nMode) override;
     bool IsSubMapMode() const override { return m_bSubMap; }
     void ShowMessage(const std::string& strText) override;
     bool AskYesNo(const std::string& strText) override;
@@ -145,6 +163,9 @@ private:
     std::unique_ptr<platform::CRecentFileList> m_pRecentFiles;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     FileChooser m_saveFileChooser;
+    std::map<int, CommandRunner> m_commandRunners;
+    std::map<int, CanvasRunner> m_canvasRunners;
+    std::unique_ptr<CLauncher> m_pLauncher;
 };
 
 // The one application object of the process (null before it is made and after it is gone).

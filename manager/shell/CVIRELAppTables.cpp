@@ -239,12 +239,9 @@ std::string CVIRELApp::GetDiscoverEntry(const std::string& strSysObjectId) {
 // ---- DHCP address maps
 
 void CVIRELApp::LoadStringMap(const std::string& strPath, StringMap& map) {
-    map.clear();
-    std::string bytes;
-    if (platform::ReadWholeFile(strPath, bytes))
-        ReadStringMapArchive(bytes, map);
+    platform::CStringMapArchive::Load(strPath, map);
 }
 
 void CVIRELApp::SaveStringMap(const std::string& strPath, const StringMap& map) {
-    platform::WriteFileAtomic(strPath, WriteStringMapArchive(map));
+    platform::CStringMapArchive::Save(strPath, map);
 }

@@ -159,6 +159,7 @@ TEST_F(PanelAgent, ThirtyPortsGoInRequestsOf22And22And16Names) {
     EXPECT_EQ(2u, m_doc.m_portQueue.size());
     m_doc.PollCycleAt(5001);
     EXPECT_EQ(2u, m_doc.m_portQueue.size());
+    m_settings.m_nPollInt = 3600;
     ASSERT_TRUE(CycleUntil([&] { return CountKind("ポーリング成功") >= 3 && Idle(); }));
 }
 

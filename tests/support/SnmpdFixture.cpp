@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,14 +38,8 @@ std::string MakeTempFolder() {
 void RemoveTree(const std::string& path) {
     if (path.empty())
         return;
-    pid_t pid = 0;
-    std::vector<std::string> args = {"/bin/rm", "-rf", path};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, nullptr, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
 }
 
 // A minimal SNMPv2c GET of sysUpTime.0 with community "public"; true on any reply.
@@ -162,12 +157,24 @@ std::string SnmpdFixture::Log() const {
 void SnmpdFixture::WriteConfig() {
     std::ofstream conf(m_strFolder + "snmpd.conf");
     conf << "agentaddress udp:127.0.0.1:" << m_nPort << "\n"
-         << "rocommunity " << kReadCommunity << " 127.0.0.1\n"
-         << "rwcommunity " << kWriteCommunity << " 127.0.0.1\n"
-         << "rwuser " << kUserMd5 << " auth\n"
-         << "rwuser " << kUserMd5Des << " priv\n"
-         << "rwuser " << kUserSha << " auth\n"
-         << "rwuser " << kUserShaAes << " priv\n"
+         << "rocommunity " << kReadCommunity
+         << " 127.0.0.1\n"
+         // snmpd runs with the tester's rights (root in CI) and really acts on SETs of the
+         // interface and other system tables: writes reach only the system group and the
+         // test's own subtree.
+         << "view all included .1\n"
+         << "view writable included .1.3.6.1.2.1.1\n"
+         << "view writable included .1.3.6.1.4.1.99999\n"
+         << "com2sec rwsource 127.0.0.1 " << kWriteCommunity << "\n"
+         << "group rwcommunity v1 rwsource\n"
+         << "group rwcommunity v2c rwsource\n"
+         << "access rwcommunity \"\" any noauth exact all writable none\n"
+         << "group v3auth usm " << kUserMd5 << "\n"
+         << "group v3auth usm " << kUserSha << "\n"
+         << "group v3priv usm " << kUserMd5Des << "\n"
+         << "group v3priv usm " << kUserShaAes << "\n"
+         << "access v3auth \"\" usm auth exact all writable none\n"
+         << "access v3priv \"\" usm priv exact all writable none\n"
          << "sysname " << kSysName << "\n"
          << "sysdescr " << kSysDescr << "\n"
          << "sysservices 72\n"
@@ -198,16 +205,26 @@ bool SnmpdFixture::Start() {
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        m_strError = std::string("cannot start snmpd: ") + std::strerror(rc);
+    // fork and exec rather than posix_spawn: the agent must die with the test process even
+    // when a test aborts or exits without running destructors.
+    const pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (in < 0 || out < 0)
+            _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pid < 0) {
+        m_strError = std::string("cannot start snmpd: ") + std::strerror(errno);
         return false;
     }
     m_pid = pid;

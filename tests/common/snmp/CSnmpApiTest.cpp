@@ -355,6 +355,19 @@ TEST_F(SnmpAgentTest, ErrorCodes) {
     EXPECT_EQ(idle.m_nState, CSnmpApi::kStateIdle);
 }
 
+TEST_F(SnmpAgentTest, TheTestAgentRefusesWritesOutsideItsOwnObjects) {
+    // snmpd acts on the real interface table (as root it would take an interface down): the
+    // fixture lets writes reach only the system group and the test's own subtree. ifAlias is
+    // harmless should the guard ever fail.
+    for (int mode : {1, 2, 3}) {
+        CSnmpApi api;
+        const std::string user = mode == 3 ? kUserMd5 : kWriteCommunity;
+        ASSERT_TRUE(api.Set(mode, s_agent->Host(), user, mode == 3 ? kV3Password : "",
+                            "ifAlias.1:s=not-here", 2, 1));
+        EXPECT_EQ(Run(api), mode == 1 ? 2 : 5) << mode;
+    }
+}
+
 TEST_F(SnmpAgentTest, WalkStopsWhenTheAgentDoesNotMoveForward) {
     // The scripted agent answers a GETNEXT with the OID it was asked for.
     FakeSnmpAgent fake;

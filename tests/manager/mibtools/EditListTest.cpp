@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -90,8 +91,24 @@ TEST_F(EditList, CellsThatNeverEdit) {
     EXPECT_EQ(m_pList->BeginCellEdit(0, 0), nullptr); // not editable
     EXPECT_EQ(m_pList->BeginCellEdit(0, 7), nullptr); // no such column
     EXPECT_EQ(m_pList->BeginCellEdit(9, 1), nullptr); // no such row
+    m_pList->header()->setMinimumSectionSize(1);
     m_pList->setColumnWidth(2, 4);
     EXPECT_EQ(m_pList->BeginCellEdit(0, 2), nullptr); // narrower than 5 pixels
+}
+
+TEST_F(EditList, ColumnLeftOfTheViewIsScrolledIn) {
+    for (int c = 0; c < 4; ++c)
+        m_pList->setColumnWidth(c, 300);
+    // The scroll range follows the new widths once the view has laid itself out again.
+    for (int i = 0; i < 100 && m_pList->horizontalScrollBar()->maximum() == 0; ++i)
+        QTest::qWait(10);
+    m_pList->horizontalScrollBar()->setValue(m_pList->horizontalScrollBar()->maximum());
+    ASSERT_LT(m_pList->header()->sectionViewportPosition(1), 0);
+    CLCEdit* pEdit = m_pList->BeginCellEdit(0, 1);
+    ASSERT_NE(pEdit, nullptr);
+    EXPECT_EQ(m_pList->header()->sectionViewportPosition(1), 0);
+    EXPECT_EQ(pEdit->x(), 4);
+    EXPECT_LE(pEdit->x() + pEdit->width(), m_pList->viewport()->width());
 }
 
 TEST_F(EditList, ClicksOpenTheBoxOverTheCell) {
@@ -115,8 +132,9 @@ TEST_F(EditList, ClicksOpenTheBoxOverTheCell) {
     QTest::keyClick(pEdit, Qt::Key_Backspace);
     EXPECT_EQ(pEdit->width(), nWide);
 
-    // A click on another row ends the edit with its text.
+    // A click on another row ends the edit with its text (the typing replaced the selected
+    // old text).
     QTest::mouseClick(m_pList->viewport(), Qt::LeftButton, {}, CellCenter(0, 0));
     QApplication::processEvents();
-    EXPECT_EQ(m_pList->Row(2)->text(1), QStringLiteral("r2c1") + QString(59, QLatin1Char('w')));
+    EXPECT_EQ(m_pList->Row(2)->text(1), QString(59, QLatin1Char('w')));
 }

@@ -6,6 +6,8 @@
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 using mibtest::Host;
@@ -79,11 +81,7 @@ TEST_F(MibSetList, DeleteTicksAndIndexChange) {
     LoadText("ifInOctets.3\t\t\nifOutOctets.3:c\t\t\nsysName\t\t\nd\t\t\ne\t\t\n");
     m_dlg.OnSelectAll();
     Row(4).setCheckState(0, Qt::Unchecked);
-    m_dlg.m_strIndex = QString();
-    QLineEdit* pIndex = m_dlg.findChildren<QLineEdit*>().value(0);
-    (void)pIndex;
-    // The index field is the last line edit of the dialog.
-    m_dlg.findChildren<QLineEdit*>().last()->setText(QStringLiteral("5"));
+    m_dlg.IndexEdit()->setText(QStringLiteral("5"));
     m_dlg.OnChangeIndex();
     EXPECT_EQ(Row(0).text(1), QStringLiteral("ifInOctets.5"));
     EXPECT_EQ(Row(1).text(1), QStringLiteral("ifOutOctets.5"));
@@ -142,8 +140,7 @@ TEST_F(MibSetList, GetAndSetAgainstTheAgent) {
     dlg.LoadFile(dir.File("a.SET"));
     CSEListCtrl& list = *dlg.List();
     auto wait = [&] {
-        return testsupport::RunEventsUntil([&] { return dlg.m_nBusy == CMIBSetDlg::kIdle; },
-                                           20000);
+        return testsupport::RunEventsUntil([&] { return dlg.m_nBusy == CMIBSetDlg::kIdle; }, 20000);
     };
     auto icon = [&](int i) { return list.Row(i)->data(0, kMibIconNameRole).toString(); };
 

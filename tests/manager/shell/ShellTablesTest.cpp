@@ -3,7 +3,6 @@
 #include "common/snmp/MibTree.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/StringMapArchive.h"
 #include "platform/ProgramFolder.h"
 #include "tests/manager/shell/ShellTestSupport.h"
 
@@ -113,24 +112,9 @@ TEST_F(ShellTables, DiscoverEntryTakesTheExactOrTheLongestPrefixKey) {
     ShutdownSnmpLibrary(kSnmpAppManager);
 }
 
-TEST_F(ShellTables, StringMapArchiveKeepsEveryPairAndItsLengthPrefixes) {
-    StringMap map{{"10.0.0.1", "00:11:22:33:44:55"},
-                  {"ホスト", "値"},
-                  {"", ""},
-                  {std::string(300, 'k'), std::string(70000, 'v')}};
-    const std::string bytes = WriteStringMapArchive(map);
-    EXPECT_EQ(bytes.substr(0, 2), std::string("\x04\x00", 2));
-    // The first pair in map order is the empty key: two one-byte zero prefixes.
-    EXPECT_EQ(bytes.substr(2, 2), std::string("\x00\x00", 2));
-    // 300 bytes: 0xFF and two bytes; 70000: 0xFF, 0xFFFF and four bytes.
-    EXPECT_NE(bytes.find(std::string("\xFF\x2C\x01", 3)), std::string::npos);
-    EXPECT_NE(bytes.find(std::string("\xFF\xFF\xFF\x70\x11\x01\x00", 7)), std::string::npos);
-    StringMap back;
-    EXPECT_TRUE(ReadStringMapArchive(bytes, back));
-    EXPECT_EQ(back, map);
-    StringMap cut;
-    EXPECT_FALSE(ReadStringMapArchive(bytes.substr(0, bytes.size() - 1), cut));
-
+TEST_F(ShellTables, DhcpAddressMapsAreKeptInTheirArchives) {
+    // The archive format itself is tested with the neighbour table.
+    StringMap map{{"10.0.0.1", "00:11:22:33:44:55"}, {"ホスト", "値"}};
     CVIRELApp::SaveStringMap(Program("log/dhcpsv.smp"), map);
     StringMap loaded{{"stale", "entry"}};
     CVIRELApp::LoadStringMap(Program("log/dhcpsv.smp"), loaded);

@@ -1,0 +1,101 @@
+#include "manager/logs/LogsDialogs.h"
+
+#include "manager/shell/CVIRELApp.h"
+
+#include <QFileDialog>
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+LogsFileChooser& SaveChooser() {
+    static LogsFileChooser chooser;
+    return chooser;
+}
+LogsFileChooser& OpenChooser() {
+    static LogsFileChooser chooser;
+    return chooser;
+}
+PollingEditor& Editor() {
+    static PollingEditor editor;
+    return editor;
+}
+BulkPollingEditor& BulkEditor() {
+    static BulkPollingEditor editor;
+    return editor;
+}
+
+QString RunFileDialog(QWidget* pParent, const tagFileRequest& request, bool bSave) {
+    QFileDialog dialog(pParent, request.strTitle, request.strInitial, request.strFilter);
+    dialog.setAcceptMode(bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(request.strDefaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
+} // namespace
+
+CVIRELDoc& LogsDocument() {
+    return GetVirelApp()->GetDocument();
+}
+
+QString LogsGetSaveFileName(QWidget* pParent, const tagFileRequest& request) {
+    if (SaveChooser())
+        return SaveChooser()(pParent, request);
+    return RunFileDialog(pParent, request, true);
+}
+
+QString LogsGetOpenFileName(QWidget* pParent, const tagFileRequest& request) {
+    if (OpenChooser())
+        return OpenChooser()(pParent, request);
+    return RunFileDialog(pParent, request, false);
+}
+
+void SetLogsFileChoosers(LogsFileChooser save, LogsFileChooser open) {
+    SaveChooser() = std::move(save);
+    OpenChooser() = std::move(open);
+}
+
+void SetPollingEditors(PollingEditor edit, BulkPollingEditor bulk) {
+    Editor() = std::move(edit);
+    BulkEditor() = std::move(bulk);
+}
+
+bool RunPollingEditor(QWidget* pParent, tagPollingSettings& settings) {
+    return Editor() && Editor()(pParent, settings);
+}
+
+bool RunBulkPollingEditor(QWidget* pParent, tagBulkPollingSettings& settings) {
+    return BulkEditor() && BulkEditor()(pParent, settings);
+}
+
+std::string FormatLocalTime(long long t, const char* pszFormat) {
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tmLocal{};
+    if (!localtime_r(&tt, &tmLocal))
+        return std::string();
+    char buf[128];
+    size_t n = std::strftime(buf, sizeof buf, pszFormat, &tmLocal);
+    return std::string(buf, n);
+}
+
+std::string Format(const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, pszFormat, copy);
+    va_end(copy);
+    std::string out;
+    if (n > 0) {
+        out.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(out.data(), out.size(), pszFormat, args);
+        out.resize(static_cast<size_t>(n));
+    }
+    va_end(args);
+    return out;
+}

@@ -1,0 +1,184 @@
+#include "manager/mibtools/CSnmpDeviceScreen.h"
+
+#include "manager/mibtools/MibToolsHost.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+std::int64_t SystemNow() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::int64_t (*g_pfnNow)() = &SystemNow;
+
+const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("5"), QStringLiteral("10")};
+
+} // namespace
+
+std::int64_t CSnmpDeviceScreen::Now() {
+    return g_pfnNow();
+}
+
+void CSnmpDeviceScreen::SetClock(std::int64_t (*pfnNow)()) {
+    g_pfnNow = pfnNow ? pfnNow : &SystemNow;
+}
+
+CSnmpDeviceScreen::CSnmpDeviceScreen() {
+    m_pNode = new QLineEdit(this);
+    m_pNode->setReadOnly(true);
+    m_pHost = new QLineEdit(this);
+    m_pHost->setReadOnly(true);
+    m_pRetry = new QComboBox(this);
+    m_pRetry->setEditable(true);
+    m_pRetry->addItems(kNumbers);
+    m_pTimeout = new QComboBox(this);
+    m_pTimeout->setEditable(true);
+    m_pTimeout->addItems(kNumbers);
+    m_pMode = new QComboBox(this);
+    m_pMode->addItems(
+        {QStringLiteral("SNMPv1"), QStringLiteral("SNMPv2C"), QStringLiteral("SNMPv3(MD5認証）"),
+         QStringLiteral("SNMPv3(MD5認証DES暗号化）"), QStringLiteral("SNMPv3(SHA認証）"),
+         QStringLiteral("SNMPv3(SHA認証AES暗号化）")});
+    m_pCommunity = new QLineEdit(this);
+    m_pPassword = new QLineEdit(this);
+    m_pPassword->setEchoMode(QLineEdit::Password);
+    m_pStatus = new QLabel(this);
+    m_pStatus->setTextFormat(Qt::RichText);
+    m_pGet = new QPushButton(QStringLiteral("取得"), this);
+    m_pGet->setAutoDefault(false);
+    connect(m_pGet, &QPushButton::clicked, this, [this] { OnGet(); });
+    m_pClose = new QPushButton(QStringLiteral("閉じる"), this);
+    m_pClose->setDefault(true);
+    connect(m_pClose, &QPushButton::clicked, this, [this] { OnOK(); });
+
+    auto* pGrid = new QGridLayout;
+    auto label = [this](const char* p) { return new QLabel(QString::fromUtf8(p), this); };
+    pGrid->addWidget(label("ノード名"), 0, 0);
+    pGrid->addWidget(m_pNode, 0, 1);
+    pGrid->addWidget(label("IPアドレス"), 0, 2);
+    pGrid->addWidget(m_pHost, 0, 3);
+    pGrid->addWidget(label("SNMPモード"), 1, 0);
+    pGrid->addWidget(m_pMode, 1, 1);
+    pGrid->addWidget(label("Community/User"), 1, 2);
+    pGrid->addWidget(m_pCommunity, 1, 3);
+    pGrid->addWidget(label("リトライ"), 2, 0);
+    pGrid->addWidget(m_pRetry, 2, 1);
+    pGrid->addWidget(label("Password"), 2, 2);
+    pGrid->addWidget(m_pPassword, 2, 3);
+    pGrid->addWidget(label("タイムアウト"), 3, 0);
+    pGrid->addWidget(m_pTimeout, 3, 1);
+    auto* pButtons = new QHBoxLayout;
+    pButtons->addWidget(m_pGet);
+    pButtons->addWidget(m_pStatus, 1);
+    pButtons->addWidget(m_pClose);
+    m_pLayout = new QVBoxLayout(this);
+    m_pLayout->addLayout(pGrid);
+    m_pLayout->addLayout(pButtons);
+}
+
+CSnmpDeviceScreen::~CSnmpDeviceScreen() = default;
+
+void CSnmpDeviceScreen::OnInitDialog() {
+    m_pStatus->setStyleSheet(
+        QStringLiteral("QLabel { background: black; color: white; border: 1px solid white;"
+                       " border-radius: 10px; padding: 5px 10px; }"));
+    m_pStatus->clear();
+    UpdateData(false);
+    UpdateButtons();
+}
+
+void CSnmpDeviceScreen::UpdateData(bool bSave) {
+    if (bSave) {
+        m_strNode = m_pNode->text();
+        m_strHost = m_pHost->text();
+        m_strRetry = m_pRetry->currentText();
+        m_strTimeout = m_pTimeout->currentText();
+        m_nSnmpMode = std::max(0, m_pMode->currentIndex());
+        m_strCommunity = m_pCommunity->text();
+        m_strPassword = m_pPassword->text();
+        return;
+    }
+    m_pNode->setText(m_strNode);
+    m_pHost->setText(m_strHost);
+    m_pRetry->setCurrentText(m_strRetry);
+    m_pTimeout->setCurrentText(m_strTimeout);
+    m_pMode->setCurrentIndex(std::clamp(m_nSnmpMode, 0, m_pMode->count() - 1));
+    m_pCommunity->setText(m_strCommunity);
+    m_pPassword->setText(m_strPassword);
+}
+
+void CSnmpDeviceScreen::OnGet() {
+    UpdateData(true);
+    if (m_api.m_nState == CSnmpApi::kStateFinished)
+        m_api.Reset();
+    if (m_api.m_nState != CSnmpApi::kStateIdle) {
+        m_api.Reset(); // abandons the running walk
+        StopProgressTimer();
+    } else if (m_api.Walk(m_nSnmpMode + 1, m_strHost.toStdString(), m_strCommunity.toStdString(),
+                          m_strPassword.toStdString(), RootObject(), false,
+                          DecimalValue(m_strTimeout), DecimalValue(m_strRetry))) {
+        m_tStart = Now();
+        StartProgressTimer();
+    } else {
+        MibToolsHost().MessageBox(this, FailureMessage());
+        m_api.Reset();
+    }
+    UpdateButtons();
+    RefreshStatus();
+}
+
+void CSnmpDeviceScreen::OnProgressTimer() {
+    if (m_api.m_nState == CSnmpApi::kStateFinished) {
+        StopProgressTimer();
+        m_tEnd = Now();
+        RefreshStatus();
+        ParseResult();
+        UpdateButtons();
+        return;
+    }
+    if (Now() - m_tLastStatus > 2) {
+        RefreshStatus();
+        UpdateButtons();
+    }
+}
+
+void CSnmpDeviceScreen::RefreshStatus() {
+    const unsigned nLines = static_cast<unsigned>(m_api.GetResultLines().size());
+    char buf[512];
+    if (m_api.m_nState == CSnmpApi::kStateSent) {
+        std::snprintf(buf, sizeof buf,
+                      "<font face=Terminal size=10pt color=#ffffff>取得中 %u秒経過 MIB "
+                      "%u件取得完了</font>",
+                      static_cast<unsigned>(Now() - m_tStart), nLines);
+    } else if (m_api.m_nState == CSnmpApi::kStateFinished && m_api.m_nError == 0) {
+        std::snprintf(buf, sizeof buf,
+                      "<font face=Terminal size=10pt color=#00ff00>%u秒で取得完了　MIB "
+                      "%u件取得</font>",
+                      static_cast<unsigned>(m_tEnd - m_tStart), nLines);
+    } else if (m_api.m_nState == CSnmpApi::kStateFinished) {
+        std::snprintf(buf, sizeof buf,
+                      "<font face=Terminal size=10pt color=#ff0000>取得エラー=%d</font>",
+                      m_api.m_nError);
+    } else {
+        std::snprintf(buf, sizeof buf,
+                      "<font face=Terminal size=10pt color=#ffffff>取得できます。</font>");
+    }
+    m_pStatus->setText(QString::fromUtf8(buf));
+    m_tLastStatus = Now();
+}
+
+QString CSnmpDeviceScreen::StatusText() const {
+    return m_pStatus->text();
+}

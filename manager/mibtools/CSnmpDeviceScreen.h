@@ -1,0 +1,69 @@
+#pragma once
+// The request cycle that the device screens (host resources, interfaces, printer) share: one
+// walk of the screen's root object per press of "取得" (a press while it runs abandons it),
+// watched on the 500 ms progress timer, with the status line. A screen gives its root object,
+// its failure message, its parser and its button rule, and lays out its own lists below the
+// frame's controls (FrameLayout).
+#include "manager/mibtools/CModelessSnmpScreen.h"
+
+#include <cstdint>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+class CSnmpDeviceScreen : public CModelessSnmpScreen {
+public:
+    CSnmpDeviceScreen();
+    ~CSnmpDeviceScreen() override;
+
+    // "取得": starts the walk, or abandons the running one.
+    void OnGet();
+    // Members to the controls (false) or back (true).
+    void UpdateData(bool bSave);
+
+    QString StatusText() const;
+    QPushButton* GetButton() const { return m_pGet; }
+    std::int64_t StartTime() const { return m_tStart; }
+    std::int64_t EndTime() const { return m_tEnd; }
+
+    // Seconds since 1970; tests replace the clock.
+    static std::int64_t Now();
+    static void SetClock(std::int64_t (*pfnNow)());
+
+protected:
+    // The walk's root object, e.g. "host".
+    virtual std::string RootObject() const = 0;
+    // The message box text when the walk cannot be started.
+    virtual QString FailureMessage() const = 0;
+    // Reads the finished request into the screen's lists (taking the lines off it as it reads).
+    virtual void ParseResult() {}
+    virtual void UpdateButtons() {}
+
+    // Sets up the status line and updates the buttons; a screen calling its own set-up first.
+    void OnInitDialog() override;
+    void OnProgressTimer() override;
+    void RefreshStatus();
+    // The frame's controls (access settings, status line, buttons); a screen adds its lists.
+    QVBoxLayout* FrameLayout() const { return m_pLayout; }
+
+    QLineEdit* m_pNode = nullptr;
+    QLineEdit* m_pHost = nullptr;
+    QComboBox* m_pRetry = nullptr;
+    QComboBox* m_pTimeout = nullptr;
+    QComboBox* m_pMode = nullptr;
+    QLineEdit* m_pCommunity = nullptr;
+    QLineEdit* m_pPassword = nullptr;
+    QLabel* m_pStatus = nullptr;
+    QPushButton* m_pGet = nullptr;
+    QPushButton* m_pClose = nullptr;
+
+private:
+    QVBoxLayout* m_pLayout = nullptr;
+    std::int64_t m_tStart = 0;
+    std::int64_t m_tEnd = 0;
+    std::int64_t m_tLastStatus = 0;
+};

@@ -1,0 +1,87 @@
+#include "manager/mibtools/CXmlTextWriter.h"
+
+void CXmlTextWriter::SetDoc(const std::string& strDeclaration) {
+    m_strDeclaration = strDeclaration;
+    m_top.clear();
+    m_path.clear();
+}
+
+std::vector<CXmlTextWriter::tagElem>& CXmlTextWriter::Level() {
+    std::vector<tagElem>* pLevel = &m_top;
+    for (std::size_t n : m_path)
+        pLevel = &(*pLevel)[n].children;
+    return *pLevel;
+}
+
+void CXmlTextWriter::AddElem(const std::string& strName, const std::string& strText) {
+    Level().push_back(tagElem{strName, strText, {}});
+}
+
+bool CXmlTextWriter::IntoElem() {
+    std::vector<tagElem>& level = Level();
+    if (level.empty())
+        return false;
+    m_path.push_back(level.size() - 1);
+    return true;
+}
+
+bool CXmlTextWriter::OutOfElem() {
+    if (m_path.empty())
+        return false;
+    m_path.pop_back();
+    return true;
+}
+
+std::string CXmlTextWriter::Escape(const std::string& strText) {
+    std::string out;
+    out.reserve(strText.size());
+    for (char c : strText) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
+    return out;
+}
+
+void CXmlTextWriter::Write(const tagElem& elem, std::string& out) {
+    if (elem.children.empty()) {
+        out += "<" + elem.strName + ">" + Escape(elem.strText) + "</" + elem.strName + ">\r\n";
+        return;
+    }
+    out += "<" + elem.strName + ">";
+    if (!elem.strText.empty())
+        out += Escape(elem.strText);
+    out += "\r\n";
+    for (const tagElem& child : elem.children)
+        Write(child, out);
+    out += "</" + elem.strName + ">\r\n";
+}
+
+std::string CXmlTextWriter::GetDoc() const {
+    std::string out;
+    if (!m_strDeclaration.empty())
+        out = m_strDeclaration + "\r\n";
+    for (const tagElem& elem : m_top)
+        Write(elem, out);
+    return out;
+}

@@ -1,0 +1,234 @@
+// Notification rules and their actions: the action runner with its variables, the rules of a
+// state change and the "LOG" rules of a new event.
+#include <cstdio>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include "manager/model/CMonitorHooks.h"
+#include "manager/model/CRuleRegex.h"
+#include "manager/model/CRuleText.h"
+#include "manager/model/CVIRELDoc.h"
+#include "platform/CommandLine.h"
+
+namespace {
+
+using Variables = CVIRELDoc::RuleVariables;
+
+// Replaces every variable of the list in one pass: a substituted value is never scanned again,
+// so received text that holds "$NODE" or the like stays as it came.
+std::string Substitute(const std::string& strText, const Variables& vars) {
+    std::string out;
+    out.reserve(strText.size());
+    size_t pos = 0;
+    while (pos < strText.size()) {
+        if (strText[pos] == '$') {
+            bool bReplaced = false;
+            for (const auto& [name, value] : vars) {
+                if (strText.compare(pos, name.size(), name) == 0) {
+                    out += value;
+                    pos += name.size();
+                    bReplaced = true;
+                    break;
+                }
+            }
+            if (bReplaced) {
+                continue;
+            }
+        }
+        out += strText[pos++];
+    }
+    return out;
+}
+
+std::string LineBreaksToBlanks(std::string s) {
+    for (char& c : s) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return s;
+}
+
+std::string LocalTimeNow(int64_t t) {
+    const time_t tt = static_cast<time_t>(t);
+    struct tm tmLocal {};
+    localtime_r(&tt, &tmLocal);
+    char buf[64];
+    std::strftime(buf, sizeof(buf), "%Y/%m/%d %H:%M:%S", &tmLocal);
+    return buf;
+}
+
+std::string Decimal(long long n) {
+    return std::to_string(n);
+}
+
+} // namespace
+
+void CVIRELDoc::RunAction(const std::string& strAction, const std::string& strParams,
+                          const std::string& strNode, const std::string& strTypeText,
+                          const std::string& strEventText) {
+    RunAction(strAction, strParams, strNode, strTypeText, strEventText, {});
+}
+
+void CVIRELDoc::RunAction(const std::string& strAction, const std::string& strParams,
+                          const std::string& strNode, const std::string& strTypeText,
+                          const std::string& strEventText, const Variables& ruleVars) {
+    const std::string action = rules::TrimBlanks(strAction);
+    const std::string type = rules::TrimBlanks(strTypeText);
+    const std::string event = rules::TrimBlanks(strEventText);
+    if (action.empty() || strParams.empty()) {
+        return;
+    }
+    Variables vars = ruleVars;
+    vars.insert(
+        vars.end(),
+        {{"$NODE", strNode}, {"$TYPE", type}, {"$EVENT", event}, {"$NOW", LocalTimeNow(Now())}});
+    if (CNodeNetwork* pObject = FindObject(strNode)) {
+        if (pObject->m_bNotBh && !IsBusinessHours()) {
+            return;
+        }
+        if (pObject->m_strMacAddr.empty()) {
+            pObject->m_strMacAddr = GetArpTable().GetMacAddress(pObject->m_strAddress);
+        }
+        vars.insert(vars.end(), {{"$IP", pObject->m_strAddress},
+                                 {"$MAC", pObject->m_strMacAddr},
+                                 {"$SYSLOC", pObject->m_strSysLocation},
+                                 {"$SYSCON", pObject->m_strSysContact},
+                                 {"$STATE", pObject->GetStateName()}});
+    } else {
+        vars.insert(
+            vars.end(),
+            {{"$IP", strNode}, {"$MAC", ""}, {"$SYSLOC", ""}, {"$SYSCON", ""}, {"$STATE", "不明"}});
+    }
+
+    if (action == "MAIL") {
+        while (m_mailQueue.size() > 200) {
+            m_mailQueue.pop_front();
+        }
+        m_mailQueue.push_back(Substitute(strParams, vars));
+        return;
+    }
+    // A trap rule's "OFF" action silences: its command field is disabled in the editor, so a
+    // text left in it is not meant to run.
+    if (action == "OFF") {
+        return;
+    }
+
+    // The line is split before anything is substituted: a value can never add arguments.
+    const std::string pattern = LineBreaksToBlanks(strParams);
+    for (auto& [name, value] : vars) {
+        value = LineBreaksToBlanks(value);
+    }
+    const std::string commandText = Substitute(pattern, vars);
+    std::vector<std::string> argv;
+    bool bStarted = false;
+    if (platform::SplitCommandLine(pattern, argv) && !argv.empty()) {
+        for (std::string& arg : argv) {
+            arg = Substitute(arg, vars);
+        }
+        bStarted = GetMonitorHooks().StartActionCommand(argv);
+    }
+    if (type == "LOG") {
+        return;
+    }
+    if (bStarted) {
+        AddEventLog(0, 0, "", "コマンド起動成功:" + commandText);
+    } else {
+        AddEventLog(1, 0, "", "コマンド起動失敗:" + commandText);
+    }
+}
+
+void CVIRELDoc::NotifyPolling(const std::string& strNode, const std::string& strEventText,
+                              const std::string& strLevelText, int32_t nState, CPolling* pPolling) {
+    Variables vars = {{"$PSTATE", Decimal(nState)}};
+    if (pPolling) {
+        char val[64];
+        std::snprintf(val, sizeof(val), "%f", pPolling->m_dLastValue);
+        vars.insert(vars.end(),
+                    {{"$AVGRES", Decimal(static_cast<int32_t>(pPolling->m_dwAvgRtt))},
+                     {"$LASTRES", Decimal(static_cast<int32_t>(pPolling->m_dwLastRtt))},
+                     {"$TOTALCOUNT", Decimal(static_cast<int32_t>(pPolling->m_nPollCount))},
+                     {"$OKCOUNT", Decimal(static_cast<int32_t>(pPolling->m_nOkCount))},
+                     {"$VAL", val},
+                     {"$SVAL", rules::ReplaceAll(pPolling->m_strPrevResult, "\"", "'")}});
+    } else {
+        vars.insert(vars.end(), {{"$AVGRES", ""},
+                                 {"$LASTRES", ""},
+                                 {"$TOTALCOUNT", ""},
+                                 {"$OKCOUNT", ""},
+                                 {"$VAL", ""},
+                                 {"$SVAL", ""}});
+    }
+
+    // Copies: an action may log, and the log may change the rule lists' owners.
+    std::vector<std::string> lines;
+    if (auto it = m_objectMap.find(strNode); it != m_objectMap.end()) {
+        lines = it->second->m_alarmRules;
+    }
+    lines.insert(lines.end(), m_defAlarmList.begin(), m_defAlarmList.end());
+
+    for (const std::string& line : lines) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) {
+            continue;
+        }
+        const std::string level = line.substr(0, colon);
+        const bool bNor = level.find("_NOR") != std::string::npos;
+        std::string plain = level;
+        if (plain.size() >= 4 && plain.compare(plain.size() - 4, 4, "_NOR") == 0) {
+            plain.resize(plain.size() - 4);
+        }
+        if (level == "LOG" || plain == "OFF") {
+            continue;
+        }
+        if (level.starts_with("HIGH") && strLevelText == "LOW") {
+            continue;
+        }
+        if (bNor && nState == 2) {
+            continue;
+        }
+        const size_t colon2 = line.find(':', colon + 1);
+        if (colon2 == std::string::npos) {
+            continue;
+        }
+        const std::string action = line.substr(colon + 1, colon2 - colon - 1);
+        std::string params = line.substr(colon2 + 1);
+        if (size_t mark = params.find("\t:"); mark != std::string::npos) {
+            params.resize(mark);
+        }
+        RunAction(action, params, strNode, "POLLING", strEventText, vars);
+    }
+}
+
+void CVIRELDoc::ApplyLogRules(const std::string& strNode, const std::string& strText,
+                              int32_t nLevel) {
+    const Variables vars = {{"$PSTATE", Decimal(nLevel)}};
+    std::vector<std::string> lines;
+    if (auto it = m_objectMap.find(strNode); it != m_objectMap.end()) {
+        lines = it->second->m_alarmRules;
+    }
+    lines.insert(lines.end(), m_defAlarmList.begin(), m_defAlarmList.end());
+
+    for (const std::string& line : lines) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || rules::TrimBlanks(line.substr(0, colon)) != "LOG") {
+            continue;
+        }
+        const size_t colon2 = line.find(':', colon + 1);
+        if (colon2 == std::string::npos) {
+            continue;
+        }
+        const std::string action = rules::TrimBlanks(line.substr(colon + 1, colon2 - colon - 1));
+        const std::string rest = rules::TrimBlanks(line.substr(colon2 + 1));
+        const size_t mark = rest.find("\t:");
+        if (mark == std::string::npos) {
+            continue;
+        }
+        const std::string regex = rest.substr(mark + 2);
+        if (!rules::RegexMatchesWhole(regex, strText)) {
+            continue;
+        }
+        RunAction(action, rest.substr(0, mark), strNode, "LOG", strText, vars);
+    }
+}

@@ -1,0 +1,52 @@
+#include "manager/settings/CShiftJisXmlWriter.h"
+
+#include "common/charset/Charset.h"
+
+CShiftJisXmlWriter::CShiftJisXmlWriter()
+    : m_strText("<?xml version=\"1.0\" encoding=\"Shift_JIS\" standalone=\"yes\" ?>\r\n") {}
+
+void CShiftJisXmlWriter::Begin(const std::string& strName) {
+    m_strText += "<" + strName + ">\r\n";
+    m_open.push_back(strName);
+}
+
+void CShiftJisXmlWriter::End() {
+    if (m_open.empty())
+        return;
+    m_strText += "</" + m_open.back() + ">\r\n";
+    m_open.pop_back();
+}
+
+void CShiftJisXmlWriter::Element(const std::string& strName, const std::string& strText) {
+    if (strText.empty())
+        m_strText += "<" + strName + "/>\r\n";
+    else
+        m_strText += "<" + strName + ">" + Escape(strText) + "</" + strName + ">\r\n";
+}
+
+std::string CShiftJisXmlWriter::GetText() const {
+    std::string text = m_strText;
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+        text += "</" + *it + ">\r\n";
+    return text;
+}
+
+std::string CShiftJisXmlWriter::GetBytes() const {
+    return charset::Utf8ToCp932(GetText());
+}
+
+std::string CShiftJisXmlWriter::Escape(const std::string& strText) {
+    std::string out;
+    out.reserve(strText.size());
+    for (char c : strText) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}

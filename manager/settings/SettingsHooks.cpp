@@ -1,0 +1,79 @@
+#include "manager/settings/SettingsHooks.h"
+
+#include "manager/mibtools/CMibTree.h"
+#include "manager/shell/VirelMessageBox.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace settings {
+namespace {
+
+MibPicker& Picker() {
+    static MibPicker picker;
+    return picker;
+}
+FileOpener& Opener() {
+    static FileOpener opener;
+    return opener;
+}
+ModalAnswer& Answer() {
+    static ModalAnswer answer;
+    return answer;
+}
+
+} // namespace
+
+void SetMibPicker(MibPicker picker) {
+    Picker() = std::move(picker);
+}
+
+bool PickMibObject(QWidget* pParent, QString& strName) {
+    if (Picker())
+        return Picker()(pParent, strName);
+    // The picker is made without a parent window, as every opener does.
+    (void)pParent;
+    CMibTree tree;
+    tree.m_strOid = strName;
+    if (tree.DoModal() != IDOK)
+        return false;
+    strName = tree.m_strOid;
+    return true;
+}
+
+void SetFileOpener(FileOpener opener) {
+    Opener() = std::move(opener);
+}
+
+QString OpenFileName(QWidget* pParent, const QString& strTitle, const QString& strDefaultExt,
+                     const QString& strFileName, const QString& strFilter) {
+    if (Opener())
+        return Opener()(pParent, strTitle, strDefaultExt, strFileName, strFilter);
+    QFileDialog dlg(pParent, strTitle);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setDefaultSuffix(strDefaultExt);
+    if (!strFilter.isEmpty())
+        dlg.setNameFilter(strFilter);
+    if (!strFileName.contains('*'))
+        dlg.selectFile(strFileName);
+    else
+        dlg.setNameFilter(strFileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return QFileInfo(dlg.selectedFiles().first()).absoluteFilePath();
+}
+
+void SetModalAnswer(ModalAnswer answer) {
+    Answer() = std::move(answer);
+}
+
+int RunModal(QDialog& dlg) {
+    if (Answer())
+        return Answer()(dlg);
+    dlg.setWindowModality(Qt::ApplicationModal);
+    return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+} // namespace settings

@@ -1,0 +1,33 @@
+#pragma once
+// What the settings screens open besides each other: the MIB tree picker and the file-open
+// dialog, and the modal loop of every dialog. Tests replace them so that nothing waits for a
+// user; without a replacement the real dialogs run.
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace settings {
+
+// Runs the MIB tree picker with the initial object name; true and the chosen name after OK.
+using MibPicker = std::function<bool(QWidget* pParent, QString& strName)>;
+void SetMibPicker(MibPicker picker);
+bool PickMibObject(QWidget* pParent, QString& strName);
+
+// A file-open dialog; empty when cancelled.
+using FileOpener =
+    std::function<QString(QWidget* pParent, const QString& strTitle, const QString& strDefaultExt,
+                          const QString& strFileName, const QString& strFilter)>;
+void SetFileOpener(FileOpener opener);
+QString OpenFileName(QWidget* pParent, const QString& strTitle, const QString& strDefaultExt,
+                     const QString& strFileName, const QString& strFilter);
+
+// The modal loop of the settings dialogs: tests answer a dialog (already filled from its
+// members) and return IDOK or IDCANCEL. With no answer the dialog runs; IDOK when accepted.
+using ModalAnswer = std::function<int(QDialog& dlg)>;
+void SetModalAnswer(ModalAnswer answer);
+int RunModal(QDialog& dlg);
+
+} // namespace settings

@@ -1,0 +1,204 @@
+// The chart classes offscreen.
+#include "common/chart/CChartCtrl.h"
+#include "tests/support/TestPaths.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QScatterSeries>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Chart : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "chart_test";
+        static char* argv[] = {name, nullptr};
+        s_app = std::make_unique<QApplication>(argc, argv);
+    }
+    static void TearDownTestSuite() { s_app.reset(); }
+
+    static CDataPoint Point(double x, double y, COLORREF cr = 0, const char* caption = "") {
+        CDataPoint p;
+        p.m_dX = x;
+        p.m_dY = y;
+        p.m_crColor = cr;
+        p.m_strCaption = caption;
+        return p;
+    }
+
+    static std::unique_ptr<QApplication> s_app;
+};
+
+std::unique_ptr<QApplication> Chart::s_app;
+
+} // namespace
+
+TEST_F(Chart, SeriesKeepTheNewestPointsOldestFirst) {
+    CChartCtrl c;
+    EXPECT_EQ(c.AddDataSeries("a", RGB(255, 0, 0)), 0);
+    EXPECT_EQ(c.AddDataSeries("b", RGB(0, 0, 255)), 1);
+    EXPECT_EQ(c.GetCount(), 2);
+    EXPECT_EQ(c.GetDataSeriesCaption(1), "b");
+    EXPECT_EQ(c.GetDataSeries(2), nullptr);
+    EXPECT_EQ(c.GetDataSeries(-1), nullptr);
+    EXPECT_FALSE(c.AddDataPoint(Point(1, 1), 5));
+
+    CDataSeries* s = c.GetDataSeries(0);
+    for (int i = 0; i < 10; ++i)
+        c.AddDataPoint(Point(i, i * 10), 0);
+    s->SetMaxNumDataPoints(4); // trims what is there
+    ASSERT_EQ(s->GetCount(), 4);
+    EXPECT_DOUBLE_EQ(s->GetAt(0)->m_dX, 6);
+    c.AddDataPoint(Point(10, 100), 0);
+    ASSERT_EQ(s->GetCount(), 4);
+    EXPECT_DOUBLE_EQ(s->GetAt(0)->m_dX, 7);
+    EXPECT_DOUBLE_EQ(s->GetAt(3)->m_dY, 100);
+    EXPECT_EQ(s->GetAt(4), nullptr);
+
+    c.Purge();
+    EXPECT_EQ(c.GetCount(), 0);
+}
+
+TEST_F(Chart, AxisRangesCase) {
+    struct Case {
+        const char* name;
+        unsigned style;
+        double scaleMin, scaleMax; // SetAxisScale, skipped when equal to each other and 0
+        std::vector<double> ys;
+        double shownMin, shownMax;
+    };
+    const Case cases[] = {
+        {"auto zero base", 0x300, 0, 0, {50, 60}, 0, 60},
+        {"auto ends on round numbers", 0x300, 0, 0, {3, 244.9}, 0, 300},
+        {"auto without zero base", 0x100, 0, 0, {50, 60}, 50, 60},
+        {"fixed", 0, 10, 20, {50, 60}, 10, 20},
+        {"reversed fixed range ignored", 0, 20, 10, {50, 60}, 50, 60},
+        {"empty fixed range ignored", 0, 5, 5, {1, 2}, 1, 2},
+        {"negative values with zero base", 0x300, 0, 0, {-8, -2}, -8, 0},
+        {"one value", 0x100, 0, 0, {5}, 4.4, 5.6}, // padded, then round numbers
+        {"no points", 0x300, 0, 0, {}, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CChartCtrl c;
+        c.resize(400, 300);
+        c.SetChartType(CChartCtrl::kTypeTimeSeries);
+        c.SetAxisStyleY(k.style);
+        if (k.scaleMin != 0 || k.scaleMax != 0)
+            c.SetAxisScale(CChartCtrl::kAxisY, k.scaleMin, k.scaleMax);
+        c.SetScaleStep(CChartCtrl::kAxisY, 0, 0); // zero steps must not hang
+        c.AddDataSeries("s", RGB(255, 0, 0));
+        double x = 1700000000;
+        for (double y : k.ys)
+            c.AddDataPoint(Point(x += 60, y), 0);
+        c.RebuildChart(true);
+        c.RefreshChart();
+        EXPECT_NEAR(c.AxisMin(CChartCtrl::kAxisY), k.shownMin, 1e-9);
+        EXPECT_NEAR(c.AxisMax(CChartCtrl::kAxisY), k.shownMax, 1e-9);
+    }
+}
+
+TEST_F(Chart, SwitchingTheAutomaticScaleOnForgetsTheFixedRange) {
+    CChartCtrl c;
+    c.SetAxisStyleY(0);
+    c.SetAxisScale(CChartCtrl::kAxisY, 0, 1000);
+    c.AddDataSeries("s", 0);
+    c.AddDataPoint(Point(1700000000, 3), 0);
+    c.AddDataPoint(Point(1700000060, 4), 0);
+    c.RebuildChart(true);
+    EXPECT_DOUBLE_EQ(c.AxisMax(CChartCtrl::kAxisY), 1000);
+    c.SetAxisStyleY(CChartCtrl::kAxisAutoScale);
+    c.RebuildChart(true);
+    EXPECT_DOUBLE_EQ(c.AxisMax(CChartCtrl::kAxisY), 4);
+    // A given X range on an automatic axis is widened to show every point.
+    c.SetAxisStyleX(CChartCtrl::kAxisAutoScale);
+    c.SetAxisScale(CChartCtrl::kAxisX, 1700000020, 1700000040);
+    c.RebuildChart(true);
+    EXPECT_DOUBLE_EQ(c.AxisMin(CChartCtrl::kAxisX), 1700000000);
+    EXPECT_DOUBLE_EQ(c.AxisMax(CChartCtrl::kAxisX), 1700000060);
+}
+
+TEST_F(Chart, TheFourChartTypes) {
+    CChartCtrl c;
+    c.resize(400, 300);
+    c.AddDataSeries("counts", RGB(0, 0, 255)); // blue: red is the low byte
+    c.AddDataPoint(Point(2, 5, RGB(255, 0, 0), "重度"), 0);
+    c.AddDataPoint(Point(1, 3, RGB(0, 255, 0), "正常"), 0);
+
+    c.SetChartType(CChartCtrl::kTypeBar);
+    c.RebuildChart(true);
+    auto* bars = qobject_cast<QBarSeries*>(c.Chart()->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->barSets().size(), 1);
+    EXPECT_EQ(bars->barSets()[0]->color(), QColor(0, 0, 255));
+    EXPECT_DOUBLE_EQ(bars->barSets()[0]->at(0), 3); // item 1 first
+    auto* cats = qobject_cast<QBarCategoryAxis*>(c.Chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(cats, nullptr);
+    EXPECT_EQ(cats->categories(), (QStringList{"正常", "重度"}));
+
+    c.SetChartType(CChartCtrl::kTypeShare);
+    c.RebuildChart(true);
+    auto* pie = qobject_cast<QPieSeries*>(c.Chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 2);
+    EXPECT_EQ(pie->slices()[0]->label(), "重度");
+    EXPECT_EQ(pie->slices()[0]->color(), QColor(255, 0, 0));
+
+    c.SetChartType(CChartCtrl::kTypeMatrix);
+    c.RebuildChart(true);
+    auto* matrix = qobject_cast<QScatterSeries*>(c.Chart()->series().value(0));
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(matrix->count(), 2);
+
+    c.SetChartType(CChartCtrl::kTypeTimeSeries);
+    c.RebuildChart(true);
+    auto* line = qobject_cast<QLineSeries*>(c.Chart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->name(), "counts");
+    EXPECT_EQ(line->color(), QColor(0, 0, 255));
+}
+
+TEST_F(Chart, HeaderLegendAndBitmapExport) {
+    testsupport::TempDir dir;
+    CChartCtrl c;
+    c.resize(320, 200);
+    c.SetWindowColor(RGB(0, 0, 0));
+    c.SetHeaderText(3, "見出し");
+    c.ShowHeader(true);
+    c.ShowLegend(true);
+    c.SetLegendAutoHide(50, 80);
+    c.AddDataSeries("s", RGB(255, 0, 0));
+    c.RebuildChart(true);
+    EXPECT_EQ(c.Chart()->title(), "見出し");
+    EXPECT_TRUE(c.Chart()->legend()->isVisible());
+    c.resize(40, 200); // narrower than the auto-hide width
+    c.RebuildChart(true);
+    EXPECT_EQ(c.width(), 40);
+    EXPECT_FALSE(c.Chart()->legend()->isVisible());
+    c.resize(320, 200);
+    c.RebuildChart(true);
+    EXPECT_TRUE(c.Chart()->legend()->isVisible());
+    c.ShowHeader(false);
+    c.RebuildChart(true);
+    EXPECT_EQ(c.Chart()->title(), "");
+
+    c.resize(320, 200);
+    ASSERT_TRUE(c.ExportBMPToFile(dir.File("c.bmp")));
+    const std::string bytes = testsupport::ReadFileBytes(dir.File("c.bmp"));
+    ASSERT_GT(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    QImage image(QString::fromStdString(dir.File("c.bmp")));
+    EXPECT_EQ(image.size(), QSize(320, 200));
+    EXPECT_FALSE(c.ExportBMPToFile(dir.File("no/such/folder/c.bmp")));
+}

@@ -1,0 +1,95 @@
+#include "traffic/CTrafficApp.h"
+
+#include "common/snmp/SnmpLibrary.h"
+#include "common/viewer/MyCommandLineInfo.h"
+#include "common/viewergui/ViewerStartup.h"
+#include "platform/ProgramFolder.h"
+#include "traffic/CTrafficView.h"
+#include "traffic/MainFrame.h"
+#include "traffic/TrafficMessageBox.h"
+#include "traffic/res/TrafficResource.h"
+
+#include <QFileDialog>
+
+using namespace trafficres;
+
+CTrafficApp::CTrafficApp() : m_doc(m_settings), m_profile("traffic"), m_recentFiles(m_profile, 4) {}
+
+CTrafficApp::~CTrafficApp() {
+    m_pMainWnd.reset();
+    if (m_bSnmpStarted)
+        ExitInstance();
+}
+
+bool CTrafficApp::InitInstance(const std::vector<std::string>& args, bool bStartSnmp) {
+    viewer::CMyCommandLineInfo cmd(m_settings, viewer::CMyCommandLineInfo::kIndex);
+    cmd.ParseCommandLine(args);
+    viewergui::ReportUnknownSwitches("traffic", kUnknownSwitchFormat, cmd.m_unknownSwitches);
+
+    m_pMainWnd = std::make_unique<CMainFrame>(*this);
+    if (cmd.m_bOpenFile) {
+        if (!OpenDocumentFile(cmd.m_strFileName))
+            return false;
+    } else {
+        OnFileNew();
+    }
+    m_pMainWnd->show();
+    // The library starts after the chart is set up; the first request goes out on the first
+    // timer tick.
+    if (bStartSnmp) {
+        InitSnmpLibrary(kSnmpAppTraffic, platform::GetProgramFolder());
+        m_bSnmpStarted = true;
+    }
+    return true;
+}
+
+int CTrafficApp::ExitInstance() {
+    if (m_bSnmpStarted) {
+        if (m_pMainWnd)
+            m_pMainWnd->m_pView->m_snmp.Reset();
+        ShutdownSnmpLibrary(kSnmpAppTraffic);
+        m_bSnmpStarted = false;
+    }
+    return 0;
+}
+
+void CTrafficApp::AfterDocumentChange() {
+    m_pMainWnd->m_pView->OnInitialUpdate();
+    m_pMainWnd->setWindowTitle(QString::fromStdString(m_doc.GetTitle()) + " - traffic");
+    m_pMainWnd->UpdateRecentFiles();
+}
+
+bool CTrafficApp::OpenDocumentFile(const std::string& strGiven) {
+    // Launchers name the file as "<program folder>traffic\<file>".
+    const std::string strPath = viewergui::DocumentPath(strGiven);
+    if (!m_doc.OnOpenDocument(strPath)) {
+        TrafficMessageBox(
+            m_pMainWnd.get(),
+            QString::fromUtf8(kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
+            MB_OK | MB_ICONEXCLAMATION);
+        m_recentFiles.Remove(strPath);
+        AfterDocumentChange();
+        return false;
+    }
+    m_recentFiles.Add(strPath);
+    AfterDocumentChange();
+    return true;
+}
+
+void CTrafficApp::OnFileNew() {
+    m_doc.OnNewDocument();
+    AfterDocumentChange();
+}
+
+void CTrafficApp::OnFileOpen() {
+    const QString path = QFileDialog::getOpenFileName(
+        m_pMainWnd.get(), QString(), QString::fromStdString(platform::ProgramPath("traffic/")),
+        QString::fromUtf8(kFileFilter));
+    if (!path.isEmpty())
+        OpenDocumentFile(path.toStdString());
+}
+
+void CTrafficApp::OnAppAbout() {
+    TrafficMessageBox(m_pMainWnd.get(), QString::fromUtf8(kAboutText), MB_OK | MB_ICONINFORMATION,
+                      QString::fromUtf8(kAboutCaption));
+}

@@ -1,0 +1,155 @@
+#include "traffic/MainFrame.h"
+
+#include "traffic/CTrafEventView.h"
+#include "traffic/CTrafficApp.h"
+#include "traffic/CTrafficView.h"
+#include "traffic/TrafficIcons.h"
+#include "traffic/res/TrafficResource.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+using namespace trafficres;
+
+namespace {
+
+// A tool button's text: the menu text without its mnemonic.
+QString ToolText(const char* menuText) {
+    QString text = QString::fromUtf8(menuText);
+    text.remove(QRegularExpression(QStringLiteral("\\s*\\(&.\\)")));
+    if (text.endsWith(QStringLiteral("...")))
+        text.chop(3);
+    return text.trimmed();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CTrafficApp& app) : m_app(app) {
+    setWindowIcon(TrafficAppIcon());
+    setAcceptDrops(true);
+    m_pSplitter = new QSplitter(Qt::Vertical, this);
+    m_pView = new CTrafficView(app.m_doc, app.m_settings, m_pSplitter);
+    m_pEventView = new CTrafEventView(app.m_doc, m_pSplitter);
+    m_pSplitter->addWidget(m_pView);
+    m_pSplitter->addWidget(m_pEventView);
+    m_pSplitter->setStretchFactor(0, 3);
+    m_pSplitter->setStretchFactor(1, 1);
+    m_pSplitter->setChildrenCollapsible(false);
+    setCentralWidget(m_pSplitter);
+
+    QAction* saveData = AddCommand(ID_SAVE_DATA, kItemSaveData);
+    QAction* saveImage = AddCommand(ID_SAVE_IMAGE, kItemSaveImage);
+    QAction* exitApp = AddCommand(ID_APP_EXIT, kItemExit);
+    QAction* pollSetup = AddCommand(ID_POLL_SETUP, kItemPollSetup);
+    QAction* about = AddCommand(ID_APP_ABOUT, kItemAbout);
+    // Reached by their accelerators only. There is no save command: the viewer never writes
+    // its graph definition file.
+    QAction* fileNew = AddCommand(ID_FILE_NEW, "New");
+    fileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction* fileOpen = AddCommand(ID_FILE_OPEN, "Open");
+    fileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addAction(fileNew);
+    addAction(fileOpen);
+
+    QToolBar* toolBar = addToolBar("traffic");
+    toolBar->setObjectName("toolbar128");
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->setMovable(false);
+    for (auto [a, text] : {std::pair{saveData, kItemSaveData}, std::pair{saveImage, kItemSaveImage},
+                           std::pair{pollSetup, kItemPollSetup}, std::pair{about, kItemAbout}}) {
+        a->setIconText(ToolText(text));
+        toolBar->addAction(a);
+    }
+    QAction* viewToolBar = toolBar->toggleViewAction();
+    viewToolBar->setText(QString::fromUtf8(kItemToolBar));
+    m_commands.Add(ID_VIEW_TOOLBAR, viewToolBar);
+    QAction* viewStatusBar = AddCommand(ID_VIEW_STATUS_BAR, kItemStatusBar);
+    viewStatusBar->setCheckable(true);
+    viewStatusBar->setChecked(true);
+
+    m_pFileMenu = menuBar()->addMenu(QString::fromUtf8(kMenuFile));
+    m_pFileMenu->addAction(saveData);
+    m_pFileMenu->addAction(saveImage);
+    m_pRecentSeparator = m_pFileMenu->addSeparator();
+    m_pFileMenu->addSeparator();
+    m_pFileMenu->addAction(exitApp);
+    QMenu* menuEdit = menuBar()->addMenu(QString::fromUtf8(kMenuEdit));
+    menuEdit->addAction(pollSetup);
+    QMenu* menuView = menuBar()->addMenu(QString::fromUtf8(kMenuView));
+    menuView->addAction(viewToolBar);
+    menuView->addAction(viewStatusBar);
+    QMenu* menuHelp = menuBar()->addMenu(QString::fromUtf8(kMenuHelp));
+    menuHelp->addAction(about);
+    statusBar()->showMessage(QString::fromUtf8(kStatusReady));
+
+    CTrafficView* v = m_pView;
+    connect(saveData, &QAction::triggered, v, &CTrafficView::OnSaveData);
+    connect(saveImage, &QAction::triggered, v, &CTrafficView::OnSaveImage);
+    connect(pollSetup, &QAction::triggered, v, &CTrafficView::OnPollSetup);
+    connect(exitApp, &QAction::triggered, this, &QWidget::close);
+    connect(about, &QAction::triggered, this, [this] { m_app.OnAppAbout(); });
+    connect(fileNew, &QAction::triggered, this, [this] { m_app.OnFileNew(); });
+    connect(fileOpen, &QAction::triggered, this, [this] { m_app.OnFileOpen(); });
+    connect(viewStatusBar, &QAction::toggled, statusBar(), &QWidget::setVisible);
+    resize(800, 600);
+}
+
+QAction* CMainFrame::AddCommand(int nId, const char* text) {
+    return m_commands.Add(this, nId, text);
+}
+
+QAction* CMainFrame::Action(int nId) const {
+    return m_commands.Find(nId);
+}
+
+void CMainFrame::UpdateRecentFiles() {
+    for (QAction* a : m_recent) {
+        m_pFileMenu->removeAction(a);
+        m_commands.Remove(a->data().toInt());
+        a->deleteLater();
+    }
+    m_recent.clear();
+    int n = 0;
+    for (const std::string& path : m_app.m_recentFiles.Files()) {
+        const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(n + 1).arg(name), this);
+        a->setData(ID_FILE_MRU_FIRST + n);
+        m_commands.Add(ID_FILE_MRU_FIRST + n, a);
+        connect(a, &QAction::triggered, this, [this, path] { m_app.OpenDocumentFile(path); });
+        m_pFileMenu->insertAction(m_pRecentSeparator, a);
+        m_recent.push_back(a);
+        ++n;
+    }
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_bSplitDone) {
+        m_bSplitDone = true;
+        const int h = m_pSplitter->height();
+        m_pSplitter->setSizes({h * 3 / 4, h - h * 3 / 4});
+        m_pEventView->OnInitialUpdate();
+    }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const auto urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        m_app.OpenDocumentFile(urls.first().toLocalFile().toStdString());
+        event->acceptProposedAction();
+    }
+}
