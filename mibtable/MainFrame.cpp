@@ -50,12 +50,8 @@ CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
     QAction* about = AddCommand(ID_APP_ABOUT, kItemAbout);
     // Reached by their accelerators only; there is no save command: the viewer never writes
     // its setting file.
-    QAction* fileNew = AddCommand(ID_FILE_NEW, "New");
-    fileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    QAction* fileOpen = AddCommand(ID_FILE_OPEN, "Open");
-    fileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    addAction(fileNew);
-    addAction(fileOpen);
+    const auto [fileNew, fileOpen] =
+        m_commands.AddFileAccelerators(this, ID_FILE_NEW, ID_FILE_OPEN);
 
     QToolBar* toolBar = addToolBar("ZANKO");
     toolBar->setObjectName("toolbar128");

@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpLibrary.h"
 #include "common/viewer/MyCommandLineInfo.h"
+#include "common/viewergui/ViewerDocument.h"
 #include "common/viewergui/ViewerStartup.h"
 #include "mibtable/MainFrame.h"
 #include "mibtable/SetupDlg.h"
@@ -68,17 +69,17 @@ void CZANKOApp::AfterDocumentChange() {
 bool CZANKOApp::OpenDocumentFile(const std::string& strGiven) {
     // The launchers name the file as "<program folder>ZANKO\<file>".
     const std::string strPath = viewergui::DocumentPath(strGiven);
-    if (!m_doc.OnOpenDocument(strPath)) {
-        ZankoMessageBox(m_pMainWnd.get(),
-                        QString(zankores::kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
-                        MB_OK | MB_ICONSTOP);
-        m_recentFiles.Remove(strPath);
-        AfterDocumentChange();
-        return false;
-    }
-    m_recentFiles.Add(strPath);
+    const bool bOpened = viewergui::OpenRecentDocument(
+        m_recentFiles, strPath,
+        [this](const std::string& path) { return m_doc.OnOpenDocument(path); },
+        [&] {
+            ZankoMessageBox(
+                m_pMainWnd.get(),
+                QString(zankores::kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
+                MB_OK | MB_ICONSTOP);
+        });
     AfterDocumentChange();
-    return true;
+    return bOpened;
 }
 
 void CZANKOApp::OnFileNew() {

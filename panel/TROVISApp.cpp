@@ -3,6 +3,7 @@
 #include "common/dib/CDib.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "common/viewer/MyCommandLineInfo.h"
+#include "common/viewergui/ViewerDocument.h"
 #include "common/viewergui/ViewerStartup.h"
 #include "panel/AutoDlg.h"
 #include "panel/MainFrame.h"
@@ -112,18 +113,17 @@ void CTROVISApp::AfterDocumentChange() {
 
 bool CTROVISApp::OpenDocumentFile(const std::string& strGiven) {
     const std::string strPath = viewergui::DocumentPath(strGiven);
-    if (!m_doc.OnOpenDocument(strPath)) {
-        TrovisMessageBox(
-            m_pMainWnd.get(),
-            QString::fromUtf8(trovisres::kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
-            MB_OK | MB_ICONSTOP);
-        m_recentFiles.Remove(strPath);
-        AfterDocumentChange();
-        return false;
-    }
-    m_recentFiles.Add(strPath);
+    const bool bOpened = viewergui::OpenRecentDocument(
+        m_recentFiles, strPath,
+        [this](const std::string& path) { return m_doc.OnOpenDocument(path); },
+        [&] {
+            TrovisMessageBox(m_pMainWnd.get(),
+                             QString::fromUtf8(trovisres::kOpenFailedFormat)
+                                 .arg(QString::fromStdString(strGiven)),
+                             MB_OK | MB_ICONSTOP);
+        });
     AfterDocumentChange();
-    return true;
+    return bOpened;
 }
 
 void CTROVISApp::OnFileNew() {

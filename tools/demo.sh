@@ -9,7 +9,7 @@ bash tools/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
 ninja -C build ZANKO
 
-# shellcheck source=lib/demo-snmpd.sh
+# shellcheck source=tools/lib/demo-snmpd.sh
 . tools/lib/demo-snmpd.sh
 demo_require_display demo ZANKO tools/demo.sh
 demo_make_workdir orvale-demo

@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpLibrary.h"
 #include "common/viewer/MyCommandLineInfo.h"
+#include "common/viewergui/ViewerDocument.h"
 #include "common/viewergui/ViewerStartup.h"
 #include "platform/ProgramFolder.h"
 #include "traffic/CTrafficView.h"
@@ -62,18 +63,17 @@ void CTrafficApp::AfterDocumentChange() {
 bool CTrafficApp::OpenDocumentFile(const std::string& strGiven) {
     // Launchers name the file as "<program folder>traffic\<file>".
     const std::string strPath = viewergui::DocumentPath(strGiven);
-    if (!m_doc.OnOpenDocument(strPath)) {
-        TrafficMessageBox(
-            m_pMainWnd.get(),
-            QString::fromUtf8(kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
-            MB_OK | MB_ICONEXCLAMATION);
-        m_recentFiles.Remove(strPath);
-        AfterDocumentChange();
-        return false;
-    }
-    m_recentFiles.Add(strPath);
+    const bool bOpened = viewergui::OpenRecentDocument(
+        m_recentFiles, strPath,
+        [this](const std::string& path) { return m_doc.OnOpenDocument(path); },
+        [&] {
+            TrafficMessageBox(
+                m_pMainWnd.get(),
+                QString::fromUtf8(kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
+                MB_OK | MB_ICONEXCLAMATION);
+        });
     AfterDocumentChange();
-    return true;
+    return bOpened;
 }
 
 void CTrafficApp::OnFileNew() {

@@ -1,6 +1,8 @@
 #include "common/viewergui/CCommandTable.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QWidget>
 
 namespace viewergui {
 
@@ -9,6 +11,17 @@ QAction* CCommandTable::Add(QObject* pOwner, int nId, const char* text) {
     a->setData(nId);
     m_actions[nId] = a;
     return a;
+}
+
+std::pair<QAction*, QAction*> CCommandTable::AddFileAccelerators(QWidget* pFrame, int nIdNew,
+                                                                 int nIdOpen) {
+    QAction* fileNew = Add(pFrame, nIdNew, "New");
+    fileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction* fileOpen = Add(pFrame, nIdOpen, "Open");
+    fileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    pFrame->addAction(fileNew);
+    pFrame->addAction(fileOpen);
+    return {fileNew, fileOpen};
 }
 
 QAction* CCommandTable::Find(int nId) const {

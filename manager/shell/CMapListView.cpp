@@ -717,10 +717,10 @@ QMenu* CMapListView::CreateContextMenu(const QPoint& ptClient) {
                 continue;
             }
             const int nId = pAction->data().toInt();
+            // A rule can only grey an item: the popup's own greying (later taps) stays.
             bool bEnabled = pAction->isEnabled();
-            if (nId == 32833 || nId == 32834)
-                bEnabled = false;
-            else if (OnUpdateCommand(nId, bEnabled) && !bEnabled)
+            bool bRule = true;
+            if (OnUpdateCommand(nId, bRule) && !bRule)
                 bEnabled = false;
             pAction->setEnabled(bEnabled);
         }
@@ -770,7 +770,7 @@ bool CMapListView::OnCommand(int nId) {
         OnGridAlign();
         return true;
     default:
-        return OnNodeCommand(nId);
+        return OnObjectCommand(nId) || OnNodeCommand(nId);
     }
 }
 
@@ -881,10 +881,19 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
     case ID_EDIT_SELECT_ALL:
     case ID_COPY_MAP_IMAGE:
     case ID_MAP_PROPERTIES:
+    case ID_NEW_WAN:
+    case ID_NEW_BUS:
+    case ID_NEW_RING:
+    case ID_NEW_SUBNET:
+    case ID_WAN_PROPERTIES:
+    case ID_TAP_PROPERTIES:
+    case ID_SUBNET_PROPERTIES:
         bEnabled = true;
         return true;
-    case ID_MIB_SET:
     case ID_ACKNOWLEDGE:
+        bEnabled = bSelection;
+        return true;
+    case ID_MIB_SET:
     case ID_PANEL_VIEW:
     case ID_GRAPH_VIEW:
     case ID_PING:

@@ -27,6 +27,8 @@ class CGridSetupDlg;
 class CIfIndexSelect;
 class CMapLookups;
 class CVIRELDoc;
+class CNodeNetwork;
+class QDialog;
 class QMenu;
 
 class CMapListView : public QAbstractScrollArea, public CDocView, public CShellView {
@@ -98,6 +100,18 @@ public:
     std::string FocusedText() const;
     CNodeNetwork* FocusedNode() const;
     static bool HasCanvasCommand(int nId);
+    // ---- Object commands: new WAN, BUS, RING and subnet at the anchor point, the objects'
+    // properties, acknowledge, the map properties and the double click.
+    bool OnObjectCommand(int nId);
+    void OnNewObject(int nId);
+    void OnWanProperties();
+    void OnTapProperties();
+    void OnSubnetProperties();
+    void OnAcknowledge();
+    void OnOpenItem();
+    // Their dialogs run through this when set (IDOK or IDCANCEL); tests answer them.
+    using ObjectDialogRunner = std::function<int(QDialog&)>;
+    void SetObjectDialogRunner(ObjectDialogRunner runner) { m_objectDialog = std::move(runner); }
     bool IsLinePickPending() const { return m_bPickPending; }
     bool IsDragging() const { return m_bDragging; }
 
@@ -122,6 +136,7 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
@@ -155,6 +170,7 @@ private:
     std::string m_strSelected;
     std::vector<tagMapItem> m_items;
     int m_nFocus = -1;
+    ObjectDialogRunner m_objectDialog;
     QPoint m_anchor;
     CDib m_background;
     std::string m_strBackgroundPath; // the file m_background holds

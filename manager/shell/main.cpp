@@ -1,5 +1,6 @@
 // VIREL, the manager.
 #include "manager/shell/CVIRELApp.h"
+#include "manager/shell/VirelScreens.h"
 
 #include <QApplication>
 
@@ -19,10 +20,14 @@ int main(int argc, char** argv) {
         args.push_back(list[i].toStdString());
 
     CVIRELApp app;
+    InstallVirelScreens(app);
     if (!app.InitInstance(args)) {
         app.ExitInstance();
+        UninstallVirelScreens();
         return 1;
     }
     qapp.exec();
-    return app.ExitInstance();
+    const int nResult = app.ExitInstance();
+    UninstallVirelScreens();
+    return nResult;
 }

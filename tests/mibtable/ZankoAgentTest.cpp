@@ -4,6 +4,7 @@
 #include "mibtable/ZANKODoc.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ViewerAgentSuite.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -21,27 +22,18 @@ namespace {
 class ZankoAgent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "zanko_agent_test";
-        static char* argv[] = {name, nullptr};
-        s_app = std::make_unique<QCoreApplication>(argc, argv);
-        InitSnmpLibrary(kSnmpAppZanko, testsupport::ProgramDir());
-        s_agent = std::make_unique<SnmpdFixture>();
+        s_suite =
+            std::make_unique<testsupport::ViewerAgentSuite>("zanko_agent_test", kSnmpAppZanko);
+        s_agent = &s_suite->Agent();
     }
     static void TearDownTestSuite() {
-        s_agent.reset();
-        ShutdownSnmpLibrary(kSnmpAppZanko);
-        s_app.reset();
+        s_agent = nullptr;
+        s_suite.reset();
     }
 
     void SetUp() override {
         ASSERT_TRUE(s_agent->Ok()) << s_agent->Error();
-        m_settings.m_strAddress = s_agent->Host();
-        m_settings.m_strComOrUser = "public";
-        m_settings.m_nSnmpMode = 2;
-        m_settings.m_nTimeout = 2;
-        m_settings.m_nRetry = 1;
-        m_settings.m_nPollInt = 0;
+        testsupport::UseAgent(m_settings, *s_agent, 0);
     }
 
     // A document read from a setting file of these lines.
@@ -69,16 +61,16 @@ protected:
         return StepUntil([&] { return m_doc.m_snmp.m_nState == CSnmpApi::kStateIdle; }, msTimeout);
     }
 
-    static std::unique_ptr<QCoreApplication> s_app;
-    static std::unique_ptr<SnmpdFixture> s_agent;
+    static std::unique_ptr<testsupport::ViewerAgentSuite> s_suite;
+    static SnmpdFixture* s_agent;
     testsupport::TempDir m_dir;
     std::string m_file;
     CZANKOSettings m_settings;
     CZANKODoc m_doc{m_settings};
 };
 
-std::unique_ptr<QCoreApplication> ZankoAgent::s_app;
-std::unique_ptr<SnmpdFixture> ZankoAgent::s_agent;
+std::unique_ptr<testsupport::ViewerAgentSuite> ZankoAgent::s_suite;
+SnmpdFixture* ZankoAgent::s_agent = nullptr;
 
 // The values snmpwalk prints for a column, by index, with its type prefix and quotes taken off.
 std::map<std::string, std::string> SnmpWalkColumn(const std::string& host, const char* column) {

@@ -6,6 +6,7 @@
 #include "panel/TROVISDoc.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ViewerAgentSuite.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -23,27 +24,18 @@ namespace {
 class PanelAgent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "panel_agent_test";
-        static char* argv[] = {name, nullptr};
-        s_app = std::make_unique<QCoreApplication>(argc, argv);
-        InitSnmpLibrary(kSnmpAppPanelExit, testsupport::ProgramDir());
-        s_agent = std::make_unique<SnmpdFixture>();
+        s_suite =
+            std::make_unique<testsupport::ViewerAgentSuite>("panel_agent_test", kSnmpAppPanelExit);
+        s_agent = &s_suite->Agent();
     }
     static void TearDownTestSuite() {
-        s_agent.reset();
-        ShutdownSnmpLibrary(kSnmpAppPanelExit);
-        s_app.reset();
+        s_agent = nullptr;
+        s_suite.reset();
     }
 
     void SetUp() override {
         ASSERT_TRUE(s_agent->Ok()) << s_agent->Error();
-        m_settings.m_strAddress = s_agent->Host();
-        m_settings.m_strComOrUser = "public";
-        m_settings.m_nSnmpMode = 2;
-        m_settings.m_nTimeout = 2;
-        m_settings.m_nRetry = 1;
-        m_settings.m_nPollInt = 3600;
+        testsupport::UseAgent(m_settings, *s_agent, 3600);
         m_doc.SetEventList(&m_events);
     }
 
@@ -72,15 +64,15 @@ protected:
                m_doc.m_ledSnmp.m_nState == CSnmpApi::kStateIdle;
     }
 
-    static std::unique_ptr<QCoreApplication> s_app;
-    static std::unique_ptr<SnmpdFixture> s_agent;
+    static std::unique_ptr<testsupport::ViewerAgentSuite> s_suite;
+    static SnmpdFixture* s_agent;
     CTrovisSettings m_settings;
     CTROVISDoc m_doc{m_settings};
     viewer::CViewerEventList m_events{"%y/%m/%d %H:%M:%S"};
 };
 
-std::unique_ptr<QCoreApplication> PanelAgent::s_app;
-std::unique_ptr<SnmpdFixture> PanelAgent::s_agent;
+std::unique_ptr<testsupport::ViewerAgentSuite> PanelAgent::s_suite;
+SnmpdFixture* PanelAgent::s_agent = nullptr;
 
 TEST_F(PanelAgent, PollColoursPortsFromOperStatusAndLogsChanges) {
     // Interface 1 is the loopback: up(1), admin up(1).

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the demonstration scripts: a display check, a temporary work folder and an snmpd
 # started on 127.0.0.1 with a config of its own there. The snmpd is stopped by its pid and the
 # folder removed when the calling script exits. Source this file; it sets "work" and
@@ -50,7 +51,7 @@ demo_start_snmpd() {
     for line in "$@"; do echo "$line"; done
     echo "dontLogTCPWrappersConnects yes"
   } >"$work/snmpd.conf"
-  SNMP_PERSISTENT_DIR="$work/persist" SNMPCONFPATH="$work:$work/persist" MIBS= \
+  SNMP_PERSISTENT_DIR="$work/persist" SNMPCONFPATH="$work:$work/persist" MIBS='' \
     /usr/sbin/snmpd -f -Lf "$work/snmpd.log" -p "$work/snmpd.pid" &
   snmpd_pid=$!
   for _ in $(seq 1 50); do
