@@ -26,8 +26,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool owner
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes, bool ownerOnly) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-                    ownerOnly ? 0600 : 0644);
+    int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, ownerOnly ? 0600 : 0644);
     if (fd < 0)
         return false;
     size_t done = 0;
@@ -53,6 +53,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
-bool MakeFolder(const std::string& path) { return QDir().mkpath(QString::fromStdString(path)); }
+bool MakeFolder(const std::string& path) {
+    return QDir().mkpath(QString::fromStdString(path));
+}
 
 } // namespace platform

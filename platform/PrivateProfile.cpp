@@ -131,7 +131,7 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
     }
     char* end = nullptr;
     long n = (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) ? std::strtol(p + 2, &end, 16)
-                                                         : std::strtol(p, &end, 10);
+                                                           : std::strtol(p, &end, 10);
     if (end == p)
         return 0;
     return static_cast<int>(negative ? -n : n);

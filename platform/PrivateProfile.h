@@ -24,7 +24,6 @@ bool DeletePrivateProfileKey(const std::string& section, const std::string& key,
                              const std::string& file);
 
 // The key names of a section in file order.
-std::vector<std::string> GetPrivateProfileKeys(const std::string& section,
-                                               const std::string& file);
+std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const std::string& file);
 
 } // namespace platform

@@ -29,8 +29,7 @@ std::string CUserProfile::GetProfileString(const std::string& section, const std
     return v.isValid() ? v.toString().toStdString() : def;
 }
 
-int CUserProfile::GetProfileInt(const std::string& section, const std::string& key,
-                                int def) const {
+int CUserProfile::GetProfileInt(const std::string& section, const std::string& key, int def) const {
     QSettings s = OpenProfile();
     QVariant v = s.value(KeyPath(m_strProgram, section, key));
     if (!v.isValid())
@@ -48,8 +47,7 @@ bool CUserProfile::WriteProfileString(const std::string& section, const std::str
     return s.status() == QSettings::NoError;
 }
 
-bool CUserProfile::WriteProfileInt(const std::string& section, const std::string& key,
-                                   int value) {
+bool CUserProfile::WriteProfileInt(const std::string& section, const std::string& key, int value) {
     return WriteProfileString(section, key, std::to_string(value));
 }
 

@@ -14,9 +14,15 @@ namespace {
 constexpr const char* kMiddleDot = "\xE3\x83\xBB"; // U+30FB, for codes the code page leaves out
 constexpr const char* kReplacementCp932 = "\x81\x45";
 
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-bool IsSingleCode(uint8_t b) { return (b >= 0x20 && b <= 0x80) || (b >= 0xA0 && b <= 0xDF); }
+bool IsLeadByte(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool IsTrailByte(uint8_t b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+bool IsSingleCode(uint8_t b) {
+    return (b >= 0x20 && b <= 0x80) || (b >= 0xA0 && b <= 0xDF);
+}
 
 std::string EncodeUtf8(uint32_t cp) {
     std::string s;
@@ -63,7 +69,7 @@ std::string EucFormOf(uint16_t code) {
 }
 
 struct Tables {
-    std::vector<uint16_t> codes;             // table order
+    std::vector<uint16_t> codes; // table order
     std::unordered_map<uint16_t, std::string> toUtf8;
     std::unordered_map<uint32_t, uint16_t> fromUnicode; // lowest code wins
     std::unordered_map<uint16_t, uint16_t> fromEuc;     // EUC-JP pair -> lowest code
@@ -94,8 +100,7 @@ uint32_t DecodeOne(const std::string& u) {
         return ((b[0] & 0x1Fu) << 6) | (b[1] & 0x3Fu);
     if (u.size() == 3)
         return ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu);
-    return ((b[0] & 0x07u) << 18) | ((b[1] & 0x3Fu) << 12) | ((b[2] & 0x3Fu) << 6) |
-           (b[3] & 0x3Fu);
+    return ((b[0] & 0x07u) << 18) | ((b[1] & 0x3Fu) << 12) | ((b[2] & 0x3Fu) << 6) | (b[3] & 0x3Fu);
 }
 
 const Tables& GetTables() {
@@ -294,7 +299,9 @@ std::string EucJpToSjis(std::string_view eucjp) {
     return out;
 }
 
-std::string EucJpToUtf8(std::string_view eucjp) { return Cp932ToUtf8(EucJpToSjis(eucjp)); }
+std::string EucJpToUtf8(std::string_view eucjp) {
+    return Cp932ToUtf8(EucJpToSjis(eucjp));
+}
 
 std::string Cp932ToEucJp(std::string_view cp932) {
     std::string out;
@@ -315,7 +322,9 @@ std::string Cp932ToEucJp(std::string_view cp932) {
     return out;
 }
 
-std::string Utf8ToSjis(std::string_view utf8) { return Utf8ToCp932(utf8); }
+std::string Utf8ToSjis(std::string_view utf8) {
+    return Utf8ToCp932(utf8);
+}
 
 std::string DecodeReceivedText(std::string_view raw) {
     if (IsUtf8Text(raw))
@@ -333,8 +342,12 @@ std::string DecodeReceivedText(std::string_view raw) {
     return out;
 }
 
-size_t Cp932Length(std::string_view utf8) { return Utf8ToCp932(utf8).size(); }
+size_t Cp932Length(std::string_view utf8) {
+    return Utf8ToCp932(utf8).size();
+}
 
-size_t ConversionTableSize() { return GetTables().codes.size(); }
+size_t ConversionTableSize() {
+    return GetTables().codes.size();
+}
 
 } // namespace charset

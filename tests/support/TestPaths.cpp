@@ -9,9 +9,15 @@
 
 namespace testsupport {
 
-std::string SourceDir() { return std::string(ORVALE_TEST_SOURCE_DIR) + "/"; }
-std::string SharedMibDir() { return ORVALE_TEST_SHARED_MIBS; }
-std::string ProgramDir() { return std::string(ORVALE_TEST_PROGRAM_DIR) + "/"; }
+std::string SourceDir() {
+    return std::string(ORVALE_TEST_SOURCE_DIR) + "/";
+}
+std::string SharedMibDir() {
+    return ORVALE_TEST_SHARED_MIBS;
+}
+std::string ProgramDir() {
+    return std::string(ORVALE_TEST_PROGRAM_DIR) + "/";
+}
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");

@@ -5,9 +5,9 @@
 
 namespace testsupport {
 
-std::string SourceDir();      // the checkout, with a trailing '/'
-std::string SharedMibDir();   // the standard MIB modules beside the checkout
-std::string ProgramDir();     // build/ORVALE/, with a trailing '/'
+std::string SourceDir();    // the checkout, with a trailing '/'
+std::string SharedMibDir(); // the standard MIB modules beside the checkout
+std::string ProgramDir();   // build/ORVALE/, with a trailing '/'
 
 // A fresh folder below $TMPDIR, removed with everything in it when the object goes.
 class TempDir {

@@ -1,16 +1,20 @@
 #include "common/charset/Charset.h"
 
 #include <gtest/gtest.h>
-#include <map>
 #include <iconv.h>
+#include <map>
 #include <string>
 
 using namespace charset;
 
 namespace {
 
-bool IsLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool IsLead(int b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool IsTrail(int b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 
 std::string Code(int code) {
     std::string s;
@@ -74,9 +78,12 @@ TEST(Charset, EveryCp932CodeBothWays) {
 TEST(Charset, ControlBytesPassAndUnknownsGetTheReplacement) {
     EXPECT_EQ(Cp932ToUtf8("a\tb\r\n"), "a\tb\r\n");
     EXPECT_EQ(Utf8ToCp932("a\x01"), "a\x01");
-    EXPECT_EQ(Utf8ToCp932("😀"), "\x81\x45");          // no CP932 form
-    EXPECT_EQ(Utf8ToCp932("\xFF" "a"), "\x81\x45" "a"); // not UTF-8
-    EXPECT_EQ(Cp932ToUtf8("\x81"), "・");               // lead byte cut off
+    EXPECT_EQ(Utf8ToCp932("😀"), "\x81\x45"); // no CP932 form
+    EXPECT_EQ(Utf8ToCp932("\xFF"
+                          "a"),
+              "\x81\x45"
+              "a");                       // not UTF-8
+    EXPECT_EQ(Cp932ToUtf8("\x81"), "・"); // lead byte cut off
     EXPECT_EQ(Cp932Length("監視abc"), 7u);
 }
 

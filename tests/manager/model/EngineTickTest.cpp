@@ -3,6 +3,8 @@
 // watch without an administrative-status object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -261,11 +263,16 @@ TEST_F(EngineTickTest, ExecResultIsEvaluatedWithEventAndNotification) {
         },
         10000));
     EXPECT_EQ(t.doc.m_nExecCount, 0);
-    EXPECT_EQ(t.Events(), (std::vector<std::string>{"2|2|srv|alive=正常",
-                                                    "4|2|srv|(EXEC:b:false=0)=重度障害"}));
-    EXPECT_EQ(t.hooks.m_notifications,
-              (std::vector<std::string>{"srv|NODE=srv alive=正常|LOW|1",
-                                        "srv|NODE=srv (EXEC:b:false=0)=重度障害|HIGH|5"}));
+    // The two commands end in either order, and each is evaluated on the visit after its end.
+    auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(t.Events()), (std::vector<std::string>{"2|2|srv|alive=正常",
+                                                            "4|2|srv|(EXEC:b:false=0)=重度障害"}));
+    EXPECT_EQ(sorted(t.hooks.m_notifications),
+              (std::vector<std::string>{"srv|NODE=srv (EXEC:b:false=0)=重度障害|HIGH|5",
+                                        "srv|NODE=srv alive=正常|LOW|1"}));
 }
 
 TEST_F(EngineTickTest, InterfaceWithoutAdminObjectIsJudgedByOperationalStatus) {

@@ -6,6 +6,11 @@
 #include <chrono>
 #include <thread>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/snmp/CSnmpApi.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "manager/model/CPolling.h"
@@ -13,6 +18,33 @@
 #include "tests/support/TestPaths.h"
 
 namespace {
+
+// A process of a name no other process has: other tests run agents of their own (some of them
+// stopped on purpose), so the agent's own name would find any of them.
+class NamedProcess {
+public:
+    NamedProcess() {
+        m_strName = "orvproc" + std::to_string(getpid() % 100000);
+        m_pid = fork();
+        if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            prctl(PR_SET_NAME, m_strName.c_str());
+            for (;;)
+                pause();
+        }
+    }
+    ~NamedProcess() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return m_strName; }
+
+private:
+    std::string m_strName;
+    pid_t m_pid = -1;
+};
 
 class PollingAgentTest : public ::testing::Test {
 protected:
@@ -22,11 +54,15 @@ protected:
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
         InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+        // Started before the agent, so that its first look at the process table has it.
+        s_watched = new NamedProcess();
         s_agent = new testsupport::SnmpdFixture();
     }
     static void TearDownTestSuite() {
         delete s_agent;
         s_agent = nullptr;
+        delete s_watched;
+        s_watched = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(s_agent->Ok()) << s_agent->Error(); }
 
@@ -55,9 +91,11 @@ protected:
     }
 
     static testsupport::SnmpdFixture* s_agent;
+    static NamedProcess* s_watched;
 };
 
 testsupport::SnmpdFixture* PollingAgentTest::s_agent = nullptr;
+NamedProcess* PollingAgentTest::s_watched = nullptr;
 
 TEST_F(PollingAgentTest, AbsStrcmpExist) {
     struct {
@@ -92,11 +130,12 @@ TEST_F(PollingAgentTest, RatePerSecondOverTwoResults) {
     EXPECT_GE(p.m_logList.back().dValue, 0.0);
 }
 
-TEST_F(PollingAgentTest, ProcFindsAndWatchesTheAgentItself) {
+TEST_F(PollingAgentTest, ProcFindsAndWatchesAProcess) {
+    const NamedProcess& watched = *s_watched;
     CPolling p;
     p.SetLevel("HIGH");
     p.m_nLogMode = 1;
-    p.m_strDefinition = "MIBGET:hrSWRunName=snmpd:PROC";
+    p.m_strDefinition = "MIBGET:hrSWRunName=" + watched.Name() + ":PROC";
     EXPECT_EQ(Poll(p), CVIRELState::STATE_UNKNOWN);
     ASSERT_FALSE(p.m_strProcVars.empty());
     EXPECT_TRUE(p.IsDue(CPolling::Now(), 3600)); // watched at the next visit

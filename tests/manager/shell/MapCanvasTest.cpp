@@ -625,8 +625,9 @@ TEST_F(MapCanvas, ContextMenusFollowTheItemKindAndTheLock) {
     EXPECT_EQ(menu(QPoint(250, 220)), nullptr);
     EXPECT_EQ(menu(QPoint(116, 316)), nullptr);
     EXPECT_EQ(menu(Centre("wan1")), nullptr);
-    // A right click selects the item first; the node commands need a selection.
+    // A right click selects the item first; the ping command needs a selection and a tool.
     m_pView->SetItemSelected(ItemOf("pc"), true);
+    m_app->SetCanvasRunner(ID_PING, [](CMapListView&, const std::string&) {});
     auto pLocked = menu(Centre("pc"));
     ASSERT_NE(pLocked, nullptr);
     EXPECT_EQ(MenuTexts(pLocked.get()),
