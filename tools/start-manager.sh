@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 cmake -S . -B build -G Ninja >/dev/null
-ninja -C build VIREL
+ninja -C build VIREL TROVIS traffic ZANKO # the manager starts the viewers
 
 # shellcheck source=tools/lib/demo-snmpd.sh
 . tools/lib/demo-snmpd.sh
