@@ -17,12 +17,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <sys/select.h>
 #include <vector>
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include "bench/RawSnmpLoop.h"
 #include "common/snmp/CSnmpApi.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "manager/model/CEventSink.h"
@@ -64,71 +64,6 @@ uint64_t Completed(const CVIRELDoc& doc) {
         }
     }
     return n;
-}
-
-// ---- The bare loop: n sessions, each sends its next GET from the reply callback.
-int g_nRawDone = 0;
-int g_nRawErrors = 0;
-int g_nRawToSend = 0;
-
-int RawCallback(int op, netsnmp_session* sess, int, netsnmp_pdu* pdu, void*) {
-    ++g_nRawDone;
-    if (op != NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE || !pdu || pdu->errstat) {
-        ++g_nRawErrors;
-    }
-    if (g_nRawToSend > 0) {
-        --g_nRawToSend;
-        netsnmp_pdu* req = snmp_pdu_create(SNMP_MSG_GET);
-        oid name[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
-        snmp_add_null_var(req, name, OID_LENGTH(name));
-        if (!snmp_async_send(sess, req, RawCallback, nullptr)) {
-            snmp_free_pdu(req);
-        }
-    }
-    return 1;
-}
-
-double RunRaw(const std::vector<std::string>& hosts, int concurrent, int requests) {
-    std::vector<netsnmp_session*> sessions;
-    g_nRawDone = g_nRawErrors = 0;
-    g_nRawToSend = requests - concurrent;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < concurrent; ++i) {
-        netsnmp_session s;
-        snmp_sess_init(&s);
-        s.version = SNMP_VERSION_2c;
-        std::string peer = hosts[i % hosts.size()];
-        s.peername = peer.data();
-        s.community = reinterpret_cast<u_char*>(const_cast<char*>(testsupport::kReadCommunity));
-        s.community_len = std::strlen(testsupport::kReadCommunity);
-        s.timeout = 2000000;
-        s.retries = 1;
-        netsnmp_session* ss = snmp_open(&s);
-        sessions.push_back(ss);
-        netsnmp_pdu* req = snmp_pdu_create(SNMP_MSG_GET);
-        oid name[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
-        snmp_add_null_var(req, name, OID_LENGTH(name));
-        snmp_async_send(ss, req, RawCallback, nullptr);
-    }
-    while (g_nRawDone < requests) {
-        int numfds = 0, block = 1;
-        fd_set fds;
-        FD_ZERO(&fds);
-        struct timeval tv = {1, 0};
-        snmp_select_info(&numfds, &fds, &tv, &block);
-        int n = select(numfds, &fds, nullptr, nullptr, block ? nullptr : &tv);
-        if (n > 0) {
-            snmp_read(&fds);
-        } else if (n == 0) {
-            snmp_timeout();
-        }
-    }
-    double secs = t.nsecsElapsed() / 1e9;
-    for (auto* s : sessions) {
-        snmp_close(s);
-    }
-    return requests / secs;
 }
 
 } // namespace
@@ -300,9 +235,10 @@ int main(int argc, char** argv) {
             q->m_snmp.Reset();
         }
     }
-    const double rawRate = RunRaw(hosts, cadenceBound, 20000);
+    int rawErrors = 0;
+    const double rawRate = rawloop::RunRaw(hosts, cadenceBound, 20000, &rawErrors);
     std::printf("raw loop               %.0f requests/s with %d in flight (%d errors)\n", rawRate,
-                cadenceBound, g_nRawErrors);
+                cadenceBound, rawErrors);
     std::printf("ratio                  %.3f (goal >= 0.8)\n", engineRate / rawRate);
 
     doc.OnCloseDocument();

@@ -5,6 +5,7 @@
 //   snmp_pump_bench [concurrent=50] [requests=20000] [idle-seconds=10]
 //
 // Prints both rates and their ratio (goal: at least 0.9) and the idle wake-ups (goal: 0).
+#include "bench/RawSnmpLoop.h"
 #include "common/snmp/CSnmpApi.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "tests/support/SnmpdFixture.h"
@@ -20,70 +21,9 @@
 #include <cstdlib>
 #include <memory>
 #include <sys/resource.h>
-#include <sys/select.h>
 #include <vector>
 
 namespace {
-
-int g_nRawDone = 0;
-int g_nRawErrors = 0;
-int g_nRawToSend = 0;
-
-int RawCallback(int op, netsnmp_session* sess, int, netsnmp_pdu* pdu, void*) {
-    ++g_nRawDone;
-    if (op != NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE || !pdu || pdu->errstat)
-        ++g_nRawErrors;
-    if (g_nRawToSend > 0) {
-        --g_nRawToSend;
-        netsnmp_pdu* req = snmp_pdu_create(SNMP_MSG_GET);
-        oid name[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
-        snmp_add_null_var(req, name, OID_LENGTH(name));
-        if (!snmp_async_send(sess, req, RawCallback, nullptr))
-            snmp_free_pdu(req);
-    }
-    return 1;
-}
-
-double RunRaw(const std::string& host, int concurrent, int requests) {
-    std::vector<netsnmp_session*> sessions;
-    g_nRawDone = g_nRawErrors = 0;
-    g_nRawToSend = requests - concurrent;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < concurrent; ++i) {
-        netsnmp_session s;
-        snmp_sess_init(&s);
-        s.version = SNMP_VERSION_2c;
-        std::string peer = host;
-        s.peername = peer.data();
-        s.community = reinterpret_cast<u_char*>(const_cast<char*>(testsupport::kReadCommunity));
-        s.community_len = std::strlen(testsupport::kReadCommunity);
-        s.timeout = 2000000;
-        s.retries = 1;
-        netsnmp_session* ss = snmp_open(&s);
-        sessions.push_back(ss);
-        netsnmp_pdu* req = snmp_pdu_create(SNMP_MSG_GET);
-        oid name[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
-        snmp_add_null_var(req, name, OID_LENGTH(name));
-        snmp_async_send(ss, req, RawCallback, nullptr);
-    }
-    while (g_nRawDone < requests) {
-        int numfds = 0, block = 1;
-        fd_set fds;
-        FD_ZERO(&fds);
-        struct timeval tv = {1, 0};
-        snmp_select_info(&numfds, &fds, &tv, &block);
-        int n = select(numfds, &fds, nullptr, nullptr, block ? nullptr : &tv);
-        if (n > 0)
-            snmp_read(&fds);
-        else if (n == 0)
-            snmp_timeout();
-    }
-    double secs = t.nsecsElapsed() / 1e9;
-    for (auto* s : sessions)
-        snmp_close(s);
-    return requests / secs;
-}
 
 double RunChannels(const std::string& host, int concurrent, int requests, int& errors) {
     std::vector<std::unique_ptr<CSnmpApi>> channels;
@@ -138,10 +78,11 @@ int main(int argc, char** argv) {
     int errors = 0;
     RunChannels(agent.Host(), concurrent, concurrent * 4, errors); // warm-up
     double channelRate = RunChannels(agent.Host(), concurrent, requests, errors);
-    double rawRate = RunRaw(agent.Host(), concurrent, requests);
+    int rawErrors = 0;
+    double rawRate = rawloop::RunRaw({agent.Host()}, concurrent, requests, &rawErrors);
     std::printf("concurrent GETs        %d, %d requests\n", concurrent, requests);
     std::printf("CSnmpApi + pump        %.0f requests/s (%d errors)\n", channelRate, errors);
-    std::printf("raw Net-SNMP loop      %.0f requests/s (%d errors)\n", rawRate, g_nRawErrors);
+    std::printf("raw Net-SNMP loop      %.0f requests/s (%d errors)\n", rawRate, rawErrors);
     std::printf("ratio                  %.2f (goal >= 0.9)\n", channelRate / rawRate);
 
     // Idle: no request pending, the event loop runs for idleSeconds.

@@ -414,23 +414,14 @@ int32_t CNodeNetwork::GetOverallState() const {
 }
 
 const char* CNodeNetwork::GetStateKey() const {
+    // An object also shows OFF and PAIR; the rest are the states every monitored item has.
     switch (m_nState) {
-    case 1:
-        return "NORMAL";
-    case 2:
-        return "REPAIR";
-    case 3:
-        return "WARNING";
-    case 4:
-        return "LOW";
-    case 5:
-        return "HIGH";
     case 7:
         return "OFF";
     case 8:
         return "PAIR";
     default:
-        return "UNKOWN";
+        return CVIRELState::GetStateKey(m_nState);
     }
 }
 

@@ -122,31 +122,45 @@ std::string JoinNorLevel(const std::string& strLevel, int bNotifyRecovery) {
     return strLevel;
 }
 
-// ---- Notification rule editor fields
+// ---- What both rule editors show of PARAMS: the target, and for MAIL a title and body
 
-void CAddModAlarmListFields::SplitParams() {
-    if (m_strParams.empty()) {
+namespace {
+
+void SplitEditorParams(const std::string& strParams, std::string& strTarget, std::string& strTitle,
+                       std::string& strBody) {
+    if (strParams.empty()) {
         return;
     }
-    tagMailParams m = SplitMailParams(m_strParams);
-    m_strTarget = m.strTarget;
+    tagMailParams m = SplitMailParams(strParams);
+    strTarget = m.strTarget;
     if (m.bHasTitle) {
-        m_strTitle = m.strTitle;
-        m_strBody = m.strBody;
+        strTitle = m.strTitle;
+        strBody = m.strBody;
     }
 }
 
-void CAddModAlarmListFields::BuildParams() {
-    m_strTarget = ReplaceAll(m_strTarget, "\t", ".");
-    if (m_strAction == "MAIL") {
-        m_strBody = EscapeMailText(m_strBody);
-        m_strTitle = ReplaceAll(m_strTitle, "\t", ".");
-        // No TAB ":" pair inside PARAMS either: readers start REGEX at the first one.
-        m_strParams =
-            ReplaceAll(m_strTarget + "\t" + m_strTitle + "\t" + m_strBody, kRegexMark, "\t :");
-    } else {
-        m_strParams = m_strTarget;
+std::string BuildEditorParams(const std::string& strAction, std::string& strTarget,
+                              std::string& strTitle, std::string& strBody) {
+    strTarget = ReplaceAll(strTarget, "\t", ".");
+    if (strAction != "MAIL") {
+        return strTarget;
     }
+    strBody = EscapeMailText(strBody);
+    strTitle = ReplaceAll(strTitle, "\t", ".");
+    // No TAB ":" pair inside PARAMS either: readers start REGEX at the first one.
+    return ReplaceAll(strTarget + "\t" + strTitle + "\t" + strBody, kRegexMark, "\t :");
+}
+
+} // namespace
+
+// ---- Notification rule editor fields
+
+void CAddModAlarmListFields::SplitParams() {
+    SplitEditorParams(m_strParams, m_strTarget, m_strTitle, m_strBody);
+}
+
+void CAddModAlarmListFields::BuildParams() {
+    m_strParams = BuildEditorParams(m_strAction, m_strTarget, m_strTitle, m_strBody);
 }
 
 void CAddModAlarmListFields::FromLine(const std::string& strLine) {
@@ -165,27 +179,11 @@ std::string CAddModAlarmListFields::ToLine() const {
 // ---- Trap rule editor fields
 
 void CAddModTrapListFields::SplitParams() {
-    if (m_strParams.empty()) {
-        return;
-    }
-    tagMailParams m = SplitMailParams(m_strParams);
-    m_strTarget = m.strTarget;
-    if (m.bHasTitle) {
-        m_strTitle = m.strTitle;
-        m_strBody = m.strBody;
-    }
+    SplitEditorParams(m_strParams, m_strTarget, m_strTitle, m_strBody);
 }
 
 void CAddModTrapListFields::BuildParams() {
-    m_strTarget = ReplaceAll(m_strTarget, "\t", ".");
-    if (m_strAction == "MAIL") {
-        m_strBody = EscapeMailText(m_strBody);
-        m_strTitle = ReplaceAll(m_strTitle, "\t", ".");
-        m_strParams =
-            ReplaceAll(m_strTarget + "\t" + m_strTitle + "\t" + m_strBody, kRegexMark, "\t :");
-    } else {
-        m_strParams = m_strTarget;
-    }
+    m_strParams = BuildEditorParams(m_strAction, m_strTarget, m_strTitle, m_strBody);
 }
 
 void CAddModTrapListFields::FromLine(const std::string& strLine) {

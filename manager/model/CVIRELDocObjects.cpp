@@ -21,6 +21,20 @@ void PlaceOffOrigin(int32_t& x, int32_t& y) {
     }
 }
 
+// A new object of the kind under its stored name, or none when the map already has the name.
+template <typename ObjectMap>
+std::unique_ptr<CNodeNetwork> NewObject(const ObjectMap& objects, const std::string& strKind,
+                                        std::string strName) {
+    strName = Underscored(std::move(strName));
+    if (objects.count(strName)) {
+        return nullptr;
+    }
+    auto pObject = std::make_unique<CNodeNetwork>();
+    pObject->m_strKind = strKind;
+    pObject->m_strName = std::move(strName);
+    return pObject;
+}
+
 // Takes the lines that match off the list, in list order.
 template <typename Pred>
 std::vector<std::unique_ptr<CVIRELLine>> TakeLines(std::vector<std::unique_ptr<CVIRELLine>>& list,
@@ -83,13 +97,10 @@ void CVIRELDoc::MakeNodePollingIdsUnique(CNodeNetwork& node) {
 
 bool CVIRELDoc::AddNode(std::string strName, int32_t x, int32_t y, const std::string& strIcon,
                         const std::string& strBlock) {
-    strName = Underscored(std::move(strName));
-    if (m_objectMap.count(strName)) {
+    auto pNode = NewObject(m_objectMap, "NODE", std::move(strName));
+    if (!pNode) {
         return false;
     }
-    auto pNode = std::make_unique<CNodeNetwork>();
-    pNode->m_strKind = "NODE";
-    pNode->m_strName = strName;
     pNode->m_strIcon = strIcon;
     pNode->m_x = x;
     pNode->m_y = y;
@@ -99,17 +110,15 @@ bool CVIRELDoc::AddNode(std::string strName, int32_t x, int32_t y, const std::st
 
 bool CVIRELDoc::AddBusRing(const std::string& strKind, std::string strName,
                            const std::string& strAddress, const std::string& strBlock) {
-    strName = Underscored(std::move(strName));
-    if (m_objectMap.count(strName)) {
+    auto pObject = NewObject(m_objectMap, strKind, std::move(strName));
+    if (!pObject) {
         return false;
     }
-    auto pObject = std::make_unique<CNodeNetwork>();
-    pObject->m_strKind = strKind;
-    pObject->m_strName = strName;
     pObject->m_strAddress = strAddress;
     CNodeNetwork* pRaw = pObject.get();
     // Stored before its taps are read: (0,0) of the object itself does not apply to a segment.
-    m_objectMap.emplace(strName, std::move(pObject));
+    std::string key = pRaw->m_strName;
+    m_objectMap.emplace(std::move(key), std::move(pObject));
     size_t pos = 0;
     while ((pos = strBlock.find("TAP", pos)) != std::string::npos) {
         // Only the four words of this tap, not the rest of the block.
@@ -132,13 +141,10 @@ bool CVIRELDoc::AddBusRing(const std::string& strKind, std::string strName,
 
 bool CVIRELDoc::AddSymbol(const std::string& strKind, std::string strName, int32_t x, int32_t y,
                           const std::string& strIcon, const std::string& strAddress) {
-    strName = Underscored(std::move(strName));
-    if (m_objectMap.count(strName)) {
+    auto pObject = NewObject(m_objectMap, strKind, std::move(strName));
+    if (!pObject) {
         return false;
     }
-    auto pObject = std::make_unique<CNodeNetwork>();
-    pObject->m_strKind = strKind;
-    pObject->m_strName = strName;
     pObject->m_x = x;
     pObject->m_y = y;
     pObject->m_strIcon = strIcon;

@@ -63,6 +63,19 @@ std::string Decimal(long long n) {
     return std::to_string(n);
 }
 
+// The node's own notification rules, then the default ones. Copies: an action may log, and the
+// log may change the rule lists' owners.
+template <typename ObjectMap>
+std::vector<std::string> AlarmLinesOf(const ObjectMap& objects, const std::string& strNode,
+                                      const std::vector<std::string>& defaults) {
+    std::vector<std::string> lines;
+    if (auto it = objects.find(strNode); it != objects.end()) {
+        lines = it->second->m_alarmRules;
+    }
+    lines.insert(lines.end(), defaults.begin(), defaults.end());
+    return lines;
+}
+
 } // namespace
 
 void CVIRELDoc::RunAction(const std::string& strAction, const std::string& strParams,
@@ -161,12 +174,7 @@ void CVIRELDoc::NotifyPolling(const std::string& strNode, const std::string& str
                                  {"$SVAL", ""}});
     }
 
-    // Copies: an action may log, and the log may change the rule lists' owners.
-    std::vector<std::string> lines;
-    if (auto it = m_objectMap.find(strNode); it != m_objectMap.end()) {
-        lines = it->second->m_alarmRules;
-    }
-    lines.insert(lines.end(), m_defAlarmList.begin(), m_defAlarmList.end());
+    const std::vector<std::string> lines = AlarmLinesOf(m_objectMap, strNode, m_defAlarmList);
 
     for (const std::string& line : lines) {
         const size_t colon = line.find(':');
@@ -204,11 +212,7 @@ void CVIRELDoc::NotifyPolling(const std::string& strNode, const std::string& str
 void CVIRELDoc::ApplyLogRules(const std::string& strNode, const std::string& strText,
                               int32_t nLevel) {
     const Variables vars = {{"$PSTATE", Decimal(nLevel)}};
-    std::vector<std::string> lines;
-    if (auto it = m_objectMap.find(strNode); it != m_objectMap.end()) {
-        lines = it->second->m_alarmRules;
-    }
-    lines.insert(lines.end(), m_defAlarmList.begin(), m_defAlarmList.end());
+    const std::vector<std::string> lines = AlarmLinesOf(m_objectMap, strNode, m_defAlarmList);
 
     for (const std::string& line : lines) {
         const size_t colon = line.find(':');

@@ -29,6 +29,24 @@ bool IsNodeKind(const CNodeNetwork& object) {
     return object.m_strKind.size() == 4 && object.IsNode();
 }
 
+// Whether a monitored node is visited on this tick. The first visits are spread five nodes a
+// second (i counts the monitored objects met so far, nodes or not); after that an object comes
+// up once a second.
+bool TakeTurn(const CNodeNetwork& node, int64_t& tNext, bool bBusiness, int64_t now, int64_t& i) {
+    if (!node.m_bMonitor || (node.m_bPollBh && !bBusiness)) {
+        return false;
+    }
+    if (tNext == 0) {
+        tNext = now + i / 5;
+    }
+    ++i;
+    if (now < tNext) {
+        return false;
+    }
+    tNext = now + 1;
+    return IsNodeKind(node);
+}
+
 // Seconds since the last poll reach the interval; the difference is taken as unsigned 32 bits,
 // so a last-poll time in the future counts as due.
 bool IntervalPassed(int64_t tNow, int64_t tLast, int32_t nInterval) {
@@ -107,18 +125,7 @@ void CVIRELDoc::PollNodes() {
     CMonitorHooks& hooks = GetMonitorHooks();
     for (auto& [name, pObject] : m_objectMap) {
         CNodeNetwork& node = *pObject;
-        if (!node.m_bMonitor || (node.m_bPollBh && !bBusiness)) {
-            continue;
-        }
-        if (node.m_tNextPoll == 0) {
-            node.m_tNextPoll = now + i / 5;
-        }
-        ++i;
-        if (now < node.m_tNextPoll) {
-            continue;
-        }
-        node.m_tNextPoll = now + 1;
-        if (!IsNodeKind(node)) {
+        if (!TakeTurn(node, node.m_tNextPoll, bBusiness, now, i)) {
             continue;
         }
         bool bHaveSettings = false;
@@ -229,18 +236,7 @@ void CVIRELDoc::PollInterfaces() {
     CMonitorHooks& hooks = GetMonitorHooks();
     for (auto& [name, pObject] : m_objectMap) {
         CNodeNetwork& node = *pObject;
-        if (!node.m_bMonitor || (node.m_bPollBh && !bBusiness)) {
-            continue;
-        }
-        if (node.m_tNextIfPoll == 0) {
-            node.m_tNextIfPoll = now + i / 5;
-        }
-        ++i;
-        if (now < node.m_tNextIfPoll) {
-            continue;
-        }
-        node.m_tNextIfPoll = now + 1;
-        if (!IsNodeKind(node)) {
+        if (!TakeTurn(node, node.m_tNextIfPoll, bBusiness, now, i)) {
             continue;
         }
         bool bHaveSettings = false;

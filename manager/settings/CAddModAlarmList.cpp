@@ -2,6 +2,7 @@
 
 #include "manager/model/CRuleRegex.h"
 #include "manager/settings/DialogControls.h"
+#include "manager/settings/MailBodyText.h"
 #include "manager/settings/RuleProgramFile.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -21,16 +22,6 @@ const char kNoNode[] = "指定しない";
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
-}
-// The edit shows line breaks as LF; the rule keeps the body's lines as CR LF.
-std::string BodyFromEdit(const QString& s) {
-    QString t = s;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return t.toStdString();
-}
-QString BodyToEdit(const std::string& s) {
-    return Q(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 } // namespace
 
@@ -85,11 +76,7 @@ CAddModAlarmList::CAddModAlarmList(QWidget* pParent) : QDialog(pParent) {
     auto* pButtons = new QDialogButtonBox(this);
     pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
     pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (OnOK())
-            accept();
-    });
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pGrid);
     pLayout->addWidget(pButtons);
@@ -122,7 +109,7 @@ void CAddModAlarmList::UpdateData(bool bSave) {
         m_strAction = settings::SelectedText(m_pAction).toStdString();
         m_strTarget = m_pTarget->text().toStdString();
         m_strTitle = m_pTitle->text().toStdString();
-        m_strBody = BodyFromEdit(m_pBody->toPlainText());
+        m_strBody = settings::BodyFromEdit(m_pBody->toPlainText());
         m_strRegex = m_pRegex->text().toStdString();
         if (m_pNode->count() > 0)
             m_strNode = settings::SelectedText(m_pNode).toStdString();
@@ -133,7 +120,7 @@ void CAddModAlarmList::UpdateData(bool bSave) {
     settings::SelectText(m_pAction, Q(m_strAction));
     m_pTarget->setText(Q(m_strTarget));
     m_pTitle->setText(Q(m_strTitle));
-    m_pBody->setPlainText(BodyToEdit(m_strBody));
+    m_pBody->setPlainText(settings::BodyToEdit(m_strBody));
     m_pRegex->setText(Q(m_strRegex));
     if (m_pNode->count() > 0)
         settings::SelectText(m_pNode, Q(m_strNode));

@@ -59,11 +59,7 @@ CAddModIFList::CAddModIFList(QWidget* pParent) : QDialog(pParent) {
     pGrid->addWidget(m_pAdminAbnormal, 7, 3);
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (OnOK())
-            accept();
-    });
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pGrid);
     pLayout->addWidget(pButtons);

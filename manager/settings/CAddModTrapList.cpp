@@ -1,6 +1,7 @@
 #include "manager/settings/CAddModTrapList.h"
 
 #include "manager/settings/DialogControls.h"
+#include "manager/settings/MailBodyText.h"
 #include "manager/settings/RuleProgramFile.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -22,15 +23,6 @@
 namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
-}
-std::string BodyFromEdit(const QString& s) {
-    QString t = s;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return t.toStdString();
-}
-QString BodyToEdit(const std::string& s) {
-    return Q(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 } // namespace
 
@@ -77,11 +69,7 @@ CAddModTrapList::CAddModTrapList(QWidget* pParent) : QDialog(pParent) {
     auto* pButtons = new QDialogButtonBox(this);
     pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
     pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (OnOK())
-            accept();
-    });
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pGrid);
     pLayout->addWidget(pButtons);
@@ -146,7 +134,7 @@ void CAddModTrapList::UpdateData(bool bSave) {
         m_strAction = settings::SelectedText(m_pAction).toStdString();
         m_strTarget = m_pTarget->text().toStdString();
         m_strTitle = m_pTitle->text().toStdString();
-        m_strBody = BodyFromEdit(m_pBody->toPlainText());
+        m_strBody = settings::BodyFromEdit(m_pBody->toPlainText());
         m_strRegex = m_pRegex->text().toStdString();
         return;
     }
@@ -155,7 +143,7 @@ void CAddModTrapList::UpdateData(bool bSave) {
     settings::SelectText(m_pAction, Q(m_strAction));
     m_pTarget->setText(Q(m_strTarget));
     m_pTitle->setText(Q(m_strTitle));
-    m_pBody->setPlainText(BodyToEdit(m_strBody));
+    m_pBody->setPlainText(settings::BodyToEdit(m_strBody));
     m_pRegex->setText(Q(m_strRegex));
 }
 

@@ -1,5 +1,6 @@
 #include "manager/settings/CAutoPollDlg.h"
 
+#include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/CVIRELApp.h"
 
@@ -15,11 +16,7 @@ CAutoPollDlg::CAutoPollDlg(QWidget* pParent) : QDialog(pParent) {
     auto* pButtons = new QDialogButtonBox(this);
     pButtons->addButton(QStringLiteral("実行"), QDialogButtonBox::AcceptRole);
     pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (OnOK())
-            accept();
-    });
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(m_pList);
     pLayout->addWidget(pButtons);

@@ -35,11 +35,7 @@ CMPollingSetupDlg::CMPollingSetupDlg(QWidget* pParent) : QDialog(pParent) {
         connect(pBox, &QCheckBox::clicked, this, [this] { OnChangeCheck(); });
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (OnOK())
-            accept();
-    });
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pGrid);
     pLayout->addWidget(pButtons);

@@ -1,5 +1,6 @@
 #include "manager/settings/CNodeFinderDlg.h"
 
+#include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/VirelMessageBox.h"
 
@@ -37,11 +38,7 @@ CNodeFinderDlg::CNodeFinderDlg(QWidget* pParent) : QDialog(pParent) {
     auto* pButtons = new QDialogButtonBox(this);
     pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
     pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (OnOK())
-            accept();
-    });
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
     pLayout->addWidget(pButtons);

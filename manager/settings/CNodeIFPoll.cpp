@@ -5,12 +5,12 @@
 #include "manager/settings/CAddModIFList.h"
 #include "manager/settings/CAddModPollList.h"
 #include "manager/settings/CPollingSetupDlg.h"
+#include "manager/settings/DialogControls.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -151,22 +151,11 @@ void CNodeIFPoll::BuildControls() {
     connect(m_pPollList->header(), &QHeaderView::sectionClicked, this,
             [this](int n) { CVIRELApp::SortListColumn(*m_pPollList, n, 0); });
 
-    auto group = [this](const char* title, QTreeWidget* pList, QPushButton* a, QPushButton* b,
-                        QPushButton* c) {
-        auto* pBox = new QGroupBox(QString::fromUtf8(title), this);
-        auto* pButtons = new QHBoxLayout();
-        pButtons->addStretch();
-        pButtons->addWidget(a);
-        pButtons->addWidget(b);
-        pButtons->addWidget(c);
-        auto* pLayout = new QVBoxLayout(pBox);
-        pLayout->addWidget(pList);
-        pLayout->addLayout(pButtons);
-        return pBox;
-    };
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(group("インターフェイス", m_pIfList, pIfNew, pIfEdit, pIfDelete));
-    pLayout->addWidget(group("ポーリング項目", m_pPollList, pPollNew, pPollEdit, pPollDelete));
+    pLayout->addWidget(settings::MakeListGroup(this, QStringLiteral("インターフェイス"), m_pIfList,
+                                               pIfNew, pIfEdit, pIfDelete));
+    pLayout->addWidget(settings::MakeListGroup(this, QStringLiteral("ポーリング項目"), m_pPollList,
+                                               pPollNew, pPollEdit, pPollDelete));
 }
 
 void CNodeIFPoll::OnInitDialog() {

@@ -1,5 +1,6 @@
 #include "manager/settings/CNodePropertySheet.h"
 
+#include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/VirelMessageBox.h"
 
@@ -28,11 +29,7 @@ CNodePropertySheet::CNodePropertySheet(const QString& strCaption, QWidget* pPare
     m_ifPollPage.m_pSnmpMode = &m_genPage.m_nSnmpMode;
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (OnOK())
-            accept();
-    });
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(m_pTabs);
     pLayout->addWidget(pButtons);

@@ -8,6 +8,7 @@
 #include "manager/settings/AppAddressTables.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/DialogControls.h"
+#include "manager/settings/FormatText.h"
 #include "manager/settings/SaveFileName.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/CEventDispDlg.h"
@@ -36,14 +37,10 @@
 
 namespace {
 
+using settings::Format;
+
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-std::string Format(const char* pszFormat, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, pszFormat, args...);
-    return buf;
 }
 
 std::string FormatLocal(int64_t tTime, const char* pszFormat) {
@@ -94,6 +91,22 @@ void SetupList(QTreeWidget* pList, const std::vector<std::string>& titles) {
 QIcon SmallIcon(const std::string& strKey) {
     CVIRELApp* pApp = GetVirelApp();
     return pApp ? pApp->GetSmallIcon(strKey) : QIcon();
+}
+
+// The columns every interface and polling row starts with: state (with its icon) and level.
+QTreeWidgetItem* NewStateRow(const std::string& strKey, const CVIRELState& state,
+                             const std::string& strLevel) {
+    auto* pItem = new QTreeWidgetItem();
+    pItem->setData(0, CNodeStateList::kKeyRole, Q(strKey));
+    pItem->setIcon(0, SmallIcon(state.GetStateKey()));
+    pItem->setText(0, Q(state.GetStateName()));
+    pItem->setText(1, Q(strLevel));
+    return pItem;
+}
+
+// Share of good answers among the polls made; 0 before the first poll.
+QString SuccessRate(double dOk, double dPolls) {
+    return Q(Format("%.2f%%", dPolls > 0 ? dOk * 100.0 / dPolls : 0.0));
 }
 
 // Sorts the rows of a list by a comparison of their keys.
@@ -304,17 +317,12 @@ void CNodeStateList::UpdateStateView() {
     for (const auto& pIf : node.m_interfaces) {
         const CInterface& i = *pIf;
         const bool bOff = i.m_strLevel == "OFF";
-        auto* pItem = new QTreeWidgetItem();
-        pItem->setData(0, kKeyRole, Q(i.m_strKey));
-        pItem->setIcon(0, SmallIcon(i.m_state.GetStateKey()));
-        pItem->setText(0, Q(i.m_state.GetStateName()));
-        pItem->setText(1, Q(i.m_strLevel));
+        QTreeWidgetItem* pItem = NewStateRow(i.m_strKey, i.m_state, i.m_strLevel);
         pItem->setText(2, Q(i.m_strDescription));
         pItem->setText(3, Q(i.m_strAddress));
         if (!bOff) {
             pItem->setText(4, Q(Format("%d", i.m_nPollCount)));
-            const double dRate = i.m_nPollCount > 0 ? i.m_nOkCount * 100.0 / i.m_nPollCount : 0.0;
-            pItem->setText(5, Q(Format("%.2f%%", dRate)));
+            pItem->setText(5, SuccessRate(i.m_nOkCount, i.m_nPollCount));
             pItem->setText(6, Q(FormatLocal(i.m_tLastPoll, "%H:%M:%S")));
         }
         pItem->setText(7, Q(i.m_strType));
@@ -331,16 +339,11 @@ void CNodeStateList::UpdateStateView() {
     for (const auto& pPoll : node.m_pollings) {
         const CPolling& p = *pPoll;
         const bool bOff = p.m_strLevel == "OFF";
-        auto* pItem = new QTreeWidgetItem();
-        pItem->setData(0, kKeyRole, Q(p.m_strId));
-        pItem->setIcon(0, SmallIcon(p.m_state.GetStateKey()));
-        pItem->setText(0, Q(p.m_state.GetStateName()));
-        pItem->setText(1, Q(p.m_strLevel));
+        QTreeWidgetItem* pItem = NewStateRow(p.m_strId, p.m_state, p.m_strLevel);
         pItem->setText(2, Q(PollingTitle(p)));
         if (!bOff) {
             pItem->setText(3, Q(Format("%d", static_cast<int>(p.m_nPollCount))));
-            const double dRate = p.m_nPollCount > 0 ? p.m_nOkCount * 100.0 / p.m_nPollCount : 0.0;
-            pItem->setText(4, Q(Format("%.2f%%", dRate)));
+            pItem->setText(4, SuccessRate(p.m_nOkCount, p.m_nPollCount));
             pItem->setText(5, Q(FormatLocal(p.m_tLastPoll, "%H:%M:%S")));
             pItem->setText(6, Q(Format("%dms", static_cast<int>(p.m_dwAvgRtt))));
             pItem->setText(7, Q(Format("%.04f", p.m_dLastValue)));

@@ -5,12 +5,12 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/settings/CAddModAlarmList.h"
 #include "manager/settings/CAddModTrapList.h"
+#include "manager/settings/DialogControls.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -107,22 +107,11 @@ void CNodeTrapNotify::BuildControls() {
     connect(m_pTrapList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditTrap(); });
     connect(m_pAlarmList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditAlarm(); });
 
-    auto group = [this](const char* title, QTreeWidget* pList, QPushButton* a, QPushButton* b,
-                        QPushButton* c) {
-        auto* pBox = new QGroupBox(QString::fromUtf8(title), this);
-        auto* pButtons = new QHBoxLayout();
-        pButtons->addStretch();
-        pButtons->addWidget(a);
-        pButtons->addWidget(b);
-        pButtons->addWidget(c);
-        auto* pLayout = new QVBoxLayout(pBox);
-        pLayout->addWidget(pList);
-        pLayout->addLayout(pButtons);
-        return pBox;
-    };
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(group("TRAP設定", m_pTrapList, pTrapNew, pTrapEdit, pTrapDelete));
-    pLayout->addWidget(group("通知設定", m_pAlarmList, pAlarmNew, pAlarmEdit, pAlarmDelete));
+    pLayout->addWidget(settings::MakeListGroup(this, QStringLiteral("TRAP設定"), m_pTrapList,
+                                               pTrapNew, pTrapEdit, pTrapDelete));
+    pLayout->addWidget(settings::MakeListGroup(this, QStringLiteral("通知設定"), m_pAlarmList,
+                                               pAlarmNew, pAlarmEdit, pAlarmDelete));
 }
 
 void CNodeTrapNotify::OnInitDialog() {

@@ -2,6 +2,7 @@
 
 #include "common/charset/Charset.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/settings/FormatText.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/CVIRELApp.h"
 
@@ -21,14 +22,10 @@
 
 namespace {
 
+using settings::Format;
+
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-std::string Format(const char* pszFormat, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, pszFormat, args...);
-    return buf;
 }
 
 // The number at the start of a text, as the fields have always been read; 0 for no number.

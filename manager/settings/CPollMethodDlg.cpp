@@ -1,5 +1,6 @@
 #include "manager/settings/CPollMethodDlg.h"
 
+#include "manager/settings/DialogControls.h"
 #include "manager/settings/PollingDefinitionText.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/CVIRELApp.h"
@@ -31,11 +32,7 @@ CPollMethodDlg::CPollMethodDlg(QWidget* pParent) : QDialog(pParent) {
     pForm->addRow(QStringLiteral("定義"), pDef);
     pForm->addRow(QStringLiteral("グループ"), m_pGroup);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (OnOK())
-            accept();
-    });
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
     pLayout->addWidget(pButtons);

@@ -33,11 +33,7 @@ CPollingSetupDlg::CPollingSetupDlg(QWidget* pParent) : QDialog(pParent) {
     pForm->addRow(QStringLiteral("設定"), m_pDefinition);
     pForm->addRow(QStringLiteral("説明"), m_pDescription);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (OnOK())
-            accept();
-    });
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
     pLayout->addWidget(pButtons);

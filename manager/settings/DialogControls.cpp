@@ -3,8 +3,15 @@
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace settings {
 
@@ -45,6 +52,30 @@ bool ReadNumber(QWidget* pDialog, QLineEdit* pEdit, int& nValue) {
     }
     nValue = n;
     return true;
+}
+
+void ConnectDialogButtons(QDialog* pDialog, QDialogButtonBox* pButtons,
+                          std::function<bool()> check) {
+    QObject::connect(pButtons, &QDialogButtonBox::accepted, pDialog,
+                     [pDialog, check = std::move(check)] {
+                         if (check())
+                             pDialog->accept();
+                     });
+    QObject::connect(pButtons, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
+}
+
+QGroupBox* MakeListGroup(QWidget* pParent, const QString& strTitle, QTreeWidget* pList,
+                         QPushButton* pNew, QPushButton* pEdit, QPushButton* pDelete) {
+    auto* pBox = new QGroupBox(strTitle, pParent);
+    auto* pButtons = new QHBoxLayout();
+    pButtons->addStretch();
+    pButtons->addWidget(pNew);
+    pButtons->addWidget(pEdit);
+    pButtons->addWidget(pDelete);
+    auto* pLayout = new QVBoxLayout(pBox);
+    pLayout->addWidget(pList);
+    pLayout->addLayout(pButtons);
+    return pBox;
 }
 
 } // namespace settings

@@ -1,8 +1,16 @@
 #pragma once
-// Small pieces the settings dialogs share: the level and log-mode lists, whole-number fields.
+// Small pieces the settings dialogs share: the level and log-mode lists, whole-number fields,
+// the OK/cancel wiring and the list-with-buttons group.
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
+class QDialog;
+class QDialogButtonBox;
+class QGroupBox;
+class QPushButton;
+class QTreeWidget;
 class QLineEdit;
 class QWidget;
 
@@ -20,5 +28,11 @@ QString SelectedText(const QComboBox* pList);
 QLineEdit* MakeNumberEdit(QWidget* pParent);
 // Reads a whole number from an edit; false (after the message) when it holds none.
 bool ReadNumber(QWidget* pDialog, QLineEdit* pEdit, int& nValue);
+// Accept closes the dialog only when check() agrees; reject always closes it.
+void ConnectDialogButtons(QDialog* pDialog, QDialogButtonBox* pButtons,
+                          std::function<bool()> check);
+// A titled group: the list above, the three buttons right-aligned below it.
+QGroupBox* MakeListGroup(QWidget* pParent, const QString& strTitle, QTreeWidget* pList,
+                         QPushButton* pNew, QPushButton* pEdit, QPushButton* pDelete);
 
 } // namespace settings

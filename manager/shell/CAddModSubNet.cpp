@@ -1,16 +1,14 @@
 #include "manager/shell/CAddModSubNet.h"
 
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/MapNameCheck.h"
+#include "manager/shell/DialogButtons.h"
+#include "manager/shell/SymbolDialogRows.h"
 #include "manager/shell/VirelMessageBox.h"
 
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,26 +27,9 @@ CAddModSubNet::CAddModSubNet(QWidget* pParent) : QDialog(pParent) {
     pFileRow->addWidget(m_pMapFile);
     pFileRow->addWidget(m_pBrowse);
     pForm->addRow(QStringLiteral("MAPファイル"), pFileRow);
-    auto* pIconRow = new QHBoxLayout;
-    m_pIcon = new QLabel(this);
-    m_pIcon->setObjectName(QStringLiteral("1011"));
-    m_pIcon->setFixedSize(32, 32);
-    m_pIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_pChange = new QPushButton(QStringLiteral("変更"), this);
-    m_pChange->setObjectName(QStringLiteral("1015"));
-    pIconRow->addWidget(m_pIcon);
-    pIconRow->addWidget(m_pChange);
-    pIconRow->addStretch();
-    pForm->addRow(QStringLiteral("アイコン"), pIconRow);
-    auto* pButtons = new QDialogButtonBox(this);
-    m_pOk = pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
-    m_pOk->setObjectName(QStringLiteral("1"));
-    m_pOk->setDefault(true);
-    pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("2"));
-    pForm->addRow(pButtons);
-    connect(pButtons, &QDialogButtonBox::accepted, this, &CAddModSubNet::OnOK);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddIconRow(this, pForm, m_pIcon, m_pChange);
+    pForm->addRow(MakeSetCancelButtons(
+        this, [this] { OnOK(); }, &m_pOk));
     connect(m_pChange, &QPushButton::clicked, this, &CAddModSubNet::OnChangeIcon);
     connect(m_pBrowse, &QPushButton::clicked, this, &CAddModSubNet::OnBrowseMapFile);
     m_chooser = [this] {
@@ -79,8 +60,7 @@ void CAddModSubNet::ReadFields() {
 }
 
 void CAddModSubNet::ShowIcon() {
-    CVIRELApp* pApp = GetVirelApp();
-    m_pIcon->setPixmap(pApp ? pApp->GetLargeImage(pApp->GetIconIndex(m_strIcon)) : QPixmap());
+    ShowSymbolIcon(m_pIcon, m_strIcon);
 }
 
 void CAddModSubNet::OnBrowseMapFile() {
@@ -94,22 +74,14 @@ void CAddModSubNet::OnBrowseMapFile() {
 }
 
 void CAddModSubNet::OnChangeIcon() {
-    CSymbolSelSheet sheet("シンボル選択", this, 3);
-    if (sheet.DoModal() != IDOK)
-        return;
-    const std::string strSymbol = sheet.GetSelectedSymbol();
-    if (!strSymbol.empty() && strSymbol != m_strIcon) {
-        m_strIcon = strSymbol;
+    if (ChooseSymbolIcon(this, "シンボル選択", m_strIcon))
         ShowIcon();
-    }
 }
 
 void CAddModSubNet::OnOK() {
     ReadFields();
-    if (HasForbiddenNameChar(m_strName)) {
-        VirelMessageBox(this, QString::fromUtf8(kForbiddenNameMessage));
+    if (RefuseForbiddenName(this, m_strName))
         return;
-    }
     if (m_strName.empty() || m_strMapFile.empty() || !m_pDoc)
         return;
     if (m_bAdd) {

@@ -2,12 +2,12 @@
 
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/MapNameCheck.h"
+#include "manager/shell/DialogButtons.h"
+#include "manager/shell/SymbolDialogRows.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,15 +84,8 @@ CAddModTap::CAddModTap(QWidget* pParent) : QDialog(pParent) {
     m_pRelayout = new QCheckBox(QStringLiteral("再配置する。"), this);
     m_pRelayout->setObjectName(QStringLiteral("1181"));
     pForm->addRow(m_pRelayout);
-    auto* pButtons = new QDialogButtonBox(this);
-    m_pOk = pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
-    m_pOk->setObjectName(QStringLiteral("1"));
-    m_pOk->setDefault(true);
-    pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("2"));
-    pForm->addRow(pButtons);
-    connect(pButtons, &QDialogButtonBox::accepted, this, &CAddModTap::OnOK);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    pForm->addRow(MakeSetCancelButtons(
+        this, [this] { OnOK(); }, &m_pOk));
     connect(m_pName, &QLineEdit::textEdited, this, &CAddModTap::OnChangeName);
 }
 
@@ -132,10 +125,8 @@ void CAddModTap::OnChangeName() {
 
 void CAddModTap::OnOK() {
     ReadFields();
-    if (HasForbiddenNameChar(m_strName)) {
-        VirelMessageBox(this, QString::fromUtf8(kForbiddenNameMessage));
+    if (RefuseForbiddenName(this, m_strName))
         return;
-    }
     if (m_strName.empty() || !m_pDoc)
         return;
     if (!m_bAdd) {

@@ -1,15 +1,12 @@
 #include "manager/shell/CAddModWan.h"
 
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/MapNameCheck.h"
+#include "manager/shell/DialogButtons.h"
+#include "manager/shell/SymbolDialogRows.h"
 #include "manager/shell/VirelMessageBox.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -22,26 +19,9 @@ CAddModWan::CAddModWan(QWidget* pParent) : QDialog(pParent) {
     m_pAddress = new QLineEdit(this);
     m_pAddress->setObjectName(QStringLiteral("1016"));
     pForm->addRow(QStringLiteral("アドレス"), m_pAddress);
-    auto* pIconRow = new QHBoxLayout;
-    m_pIcon = new QLabel(this);
-    m_pIcon->setObjectName(QStringLiteral("1011"));
-    m_pIcon->setFixedSize(32, 32);
-    m_pIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_pChange = new QPushButton(QStringLiteral("変更"), this);
-    m_pChange->setObjectName(QStringLiteral("1015"));
-    pIconRow->addWidget(m_pIcon);
-    pIconRow->addWidget(m_pChange);
-    pIconRow->addStretch();
-    pForm->addRow(QStringLiteral("アイコン"), pIconRow);
-    auto* pButtons = new QDialogButtonBox(this);
-    m_pOk = pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
-    m_pOk->setObjectName(QStringLiteral("1"));
-    m_pOk->setDefault(true);
-    pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("2"));
-    pForm->addRow(pButtons);
-    connect(pButtons, &QDialogButtonBox::accepted, this, &CAddModWan::OnOK);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddIconRow(this, pForm, m_pIcon, m_pChange);
+    pForm->addRow(MakeSetCancelButtons(
+        this, [this] { OnOK(); }, &m_pOk));
     connect(m_pChange, &QPushButton::clicked, this, &CAddModWan::OnChangeIcon);
     connect(m_pName, &QLineEdit::textEdited, this, &CAddModWan::OnChangeName);
 }
@@ -67,8 +47,7 @@ void CAddModWan::ReadFields() {
 }
 
 void CAddModWan::ShowIcon() {
-    CVIRELApp* pApp = GetVirelApp();
-    m_pIcon->setPixmap(pApp ? pApp->GetLargeImage(pApp->GetIconIndex(m_strIcon)) : QPixmap());
+    ShowSymbolIcon(m_pIcon, m_strIcon);
 }
 
 void CAddModWan::OnChangeName() {
@@ -78,22 +57,14 @@ void CAddModWan::OnChangeName() {
 }
 
 void CAddModWan::OnChangeIcon() {
-    CSymbolSelSheet sheet("ＷＡＮシンボル選択", this, 3);
-    if (sheet.DoModal() != IDOK)
-        return;
-    const std::string strSymbol = sheet.GetSelectedSymbol();
-    if (!strSymbol.empty() && strSymbol != m_strIcon) {
-        m_strIcon = strSymbol;
+    if (ChooseSymbolIcon(this, "ＷＡＮシンボル選択", m_strIcon))
         ShowIcon();
-    }
 }
 
 void CAddModWan::OnOK() {
     ReadFields();
-    if (HasForbiddenNameChar(m_strName)) {
-        VirelMessageBox(this, QString::fromUtf8(kForbiddenNameMessage));
+    if (RefuseForbiddenName(this, m_strName))
         return;
-    }
     if (m_strName.empty() || !m_pDoc)
         return;
     if (m_bAdd) {

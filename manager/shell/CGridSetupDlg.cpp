@@ -1,13 +1,12 @@
 #include "manager/shell/CGridSetupDlg.h"
 
+#include "manager/shell/DialogButtons.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <cstdlib>
 
@@ -25,15 +24,7 @@ CGridSetupDlg::CGridSetupDlg(QWidget* pParent) : QDialog(pParent) {
     m_pExcludeRing = new QCheckBox(QStringLiteral("RINGを除外する。"), this);
     m_pExcludeRing->setObjectName(QStringLiteral("1179"));
     pLayout->addRow(m_pExcludeRing);
-    auto* pButtons = new QDialogButtonBox(this);
-    QPushButton* pOk = pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
-    pOk->setObjectName(QStringLiteral("1"));
-    pOk->setDefault(true);
-    pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("2"));
-    pLayout->addRow(pButtons);
-    connect(pButtons, &QDialogButtonBox::accepted, this, &CGridSetupDlg::OnOK);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    pLayout->addRow(MakeSetCancelButtons(this, [this] { OnOK(); }));
 }
 
 int CGridSetupDlg::DoModal() {

@@ -4,14 +4,13 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/shell/DialogButtons.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -68,15 +67,7 @@ CIfIndexSelect::CIfIndexSelect(QWidget* pParent) : QDialog(pParent) {
     m_pList->setObjectName(QStringLiteral("1084"));
     m_pList->setMinimumSize(560, 160);
     pLayout->addWidget(m_pList);
-    auto* pButtons = new QDialogButtonBox(this);
-    QPushButton* pOk = pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
-    pOk->setObjectName(QStringLiteral("1"));
-    pOk->setDefault(true);
-    pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("2"));
-    pLayout->addWidget(pButtons);
-    connect(pButtons, &QDialogButtonBox::accepted, this, &CIfIndexSelect::OnOK);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    pLayout->addWidget(MakeSetCancelButtons(this, [this] { OnOK(); }));
     m_pList->header()->setSectionsClickable(true);
     connect(m_pList->header(), &QHeaderView::sectionClicked, this, &CIfIndexSelect::OnColumnClick);
 }

@@ -6,10 +6,9 @@
 #include "manager/shell/CBackGrandSetup.h"
 #include "manager/shell/CMapGenProperty.h"
 #include "manager/shell/CMapLogNotfyProperty.h"
+#include "manager/shell/DialogButtons.h"
 #include "manager/shell/VirelMessageBox.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,15 +39,7 @@ CMapPropertySheet::CMapPropertySheet(CVIRELDoc& doc, QWidget* pParent)
     m_pTabs->addTab(m_pBackground, QStringLiteral("ＭＡＰ背景設定"));
     m_pTabs->addTab(m_pLog, QStringLiteral("ＭＡＰログ＆通知設定"));
     pLayout->addWidget(m_pTabs);
-    // Only OK and Cancel: there is no Apply or Help.
-    auto* pButtons = new QDialogButtonBox(this);
-    pButtons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("1"));
-    pButtons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("2"));
-    pLayout->addWidget(pButtons);
-    connect(pButtons, &QDialogButtonBox::accepted, this, &CMapPropertySheet::OnOK);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    pLayout->addWidget(MakeOkCancelButtons(this, [this] { OnOK(); }));
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CMapPropertySheet::OnPageShown);
 }
 

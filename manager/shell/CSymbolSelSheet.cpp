@@ -1,10 +1,9 @@
 #include "manager/shell/CSymbolSelSheet.h"
 
 #include "manager/shell/CSymbolSelPage.h"
+#include "manager/shell/DialogButtons.h"
 #include "manager/shell/VirelMessageBox.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -41,14 +40,7 @@ CSymbolSelSheet::CSymbolSelSheet(const std::string& strTitle, QWidget* pParent, 
         m_pTabs->addTab(pPage, QString::fromUtf8(def.pszLabel));
     }
     pLayout->addWidget(m_pTabs);
-    auto* pButtons = new QDialogButtonBox(this);
-    pButtons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("1"));
-    pButtons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("2"));
-    pLayout->addWidget(pButtons);
-    connect(pButtons, &QDialogButtonBox::accepted, this, &CSymbolSelSheet::OnOK);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    pLayout->addWidget(MakeOkCancelButtons(this, [this] { OnOK(); }));
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CSymbolSelSheet::OnPageShown);
 }
 

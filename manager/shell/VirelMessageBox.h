@@ -1,30 +1,14 @@
 #pragma once
-// Every message box of the manager goes through here, so that tests can answer them.
-#include <QString>
+// Every message box of the manager goes through the viewers' helper, under the manager's caption,
+// so that tests can answer them.
+#include "common/viewergui/ViewerMessageBox.h"
 
-#include <functional>
-
-class QWidget;
-
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
-
-inline constexpr unsigned MB_OK = 0x0;
-inline constexpr unsigned MB_YESNOCANCEL = 0x3;
-inline constexpr unsigned MB_YESNO = 0x4;
-inline constexpr unsigned MB_ICONSTOP = 0x10;
-inline constexpr unsigned MB_ICONQUESTION = 0x20;
-inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;
-inline constexpr unsigned MB_ICONINFORMATION = 0x40;
-
-// Shows text (plain text, never markup) and returns the button pressed.
+// Shows text (plain text, never markup) and returns the button pressed; an empty caption means
+// the manager's title.
 int VirelMessageBox(QWidget* pParent, const QString& strText, unsigned nType = MB_OK,
                     const QString& strCaption = QString());
 
 // Tests: answer every message box with this function instead of showing it; an empty
 // function shows them again.
-using VirelMessageBoxAnswer =
-    std::function<int(const QString& text, unsigned type, const QString& caption)>;
+using VirelMessageBoxAnswer = ViewerMessageBoxAnswer;
 void SetVirelMessageBoxAnswer(VirelMessageBoxAnswer answer);

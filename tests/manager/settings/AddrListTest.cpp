@@ -18,13 +18,6 @@ const char* kMap = "NODE n9 10 10 PC\n{\nIPADDR 10.0.0.9\n}\n"
                    "NODE a&b 30 10 PC\n{\nIPADDR 10.0.0.2\n}\n"
                    "WAN far 40 40  far\n";
 
-std::vector<std::string> Column(const QTreeWidget* pList, int nColumn) {
-    std::vector<std::string> out;
-    for (int i = 0; i < pList->topLevelItemCount(); ++i)
-        out.push_back(pList->topLevelItem(i)->text(nColumn).toStdString());
-    return out;
-}
-
 } // namespace
 
 class AddrListTest : public SettingsTest {

@@ -27,13 +27,6 @@ const char* kNodeBlock = "{\n"
                          "POLLING TCP:http:80 LOW\n"
                          "}\n";
 
-std::vector<std::string> Column(const QTreeWidget* pList, int nColumn) {
-    std::vector<std::string> out;
-    for (int i = 0; i < pList->topLevelItemCount(); ++i)
-        out.push_back(pList->topLevelItem(i)->text(nColumn).toStdString());
-    return out;
-}
-
 } // namespace
 
 class NodeIFPollPage : public SettingsTest {

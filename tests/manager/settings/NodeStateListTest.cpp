@@ -29,13 +29,6 @@ const char* kMap = "NODE R1 10 10 ROUTER\n{\n"
                    "}\n"
                    "NODE other 50 50 PC\n{\nIPADDR 10.0.0.6\n}\n";
 
-std::vector<std::string> Column(const QTreeWidget* pList, int nColumn) {
-    std::vector<std::string> out;
-    for (int i = 0; i < pList->topLevelItemCount(); ++i)
-        out.push_back(pList->topLevelItem(i)->text(nColumn).toStdString());
-    return out;
-}
-
 bool Contains(const std::string& text, const std::string& piece) {
     return text.find(piece) != std::string::npos;
 }

@@ -6,6 +6,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 
 #include <clocale>
 #include <cstdlib>
@@ -74,4 +75,11 @@ void SettingsTest::TearDown() {
 
 void SettingsTest::AnswerNextDialog(std::function<int(QDialog&)> answer) {
     m_answers.push_back(std::move(answer));
+}
+
+std::vector<std::string> Column(const QTreeWidget* pList, int nColumn) {
+    std::vector<std::string> out;
+    for (int i = 0; i < pList->topLevelItemCount(); ++i)
+        out.push_back(pList->topLevelItem(i)->text(nColumn).toStdString());
+    return out;
 }

@@ -12,8 +12,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+class QTreeWidget;
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -39,3 +42,6 @@ template <class T> T& As(QDialog& dlg) {
     EXPECT_NE(p, nullptr) << "another dialog opened: " << dlg.windowTitle().toStdString();
     return *p;
 }
+
+// The texts of one column, top-level rows in their shown order.
+std::vector<std::string> Column(const QTreeWidget* pList, int nColumn);

@@ -10,17 +10,6 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-namespace {
-
-std::vector<std::string> Column(const QTreeWidget* pList, int nColumn) {
-    std::vector<std::string> out;
-    for (int i = 0; i < pList->topLevelItemCount(); ++i)
-        out.push_back(pList->topLevelItem(i)->text(nColumn).toStdString());
-    return out;
-}
-
-} // namespace
-
 class TraceRouteTest : public SettingsTest {
 protected:
     void SetUp() override {
