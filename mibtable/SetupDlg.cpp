@@ -1,5 +1,6 @@
 #include "mibtable/SetupDlg.h"
 
+#include "common/snmp/SnmpModeNames.h"
 #include "mibtable/ZankoMessageBox.h"
 #include "mibtable/res/ZankoResource.h"
 
@@ -43,8 +44,7 @@ CSetupDlg::CSetupDlg(QWidget* pParent) : QDialog(pParent) {
     m_pPollInt = MakeList({"1", "5", "10", "30", "60", "180", "300", "600"});
     m_pRetry = MakeList({"0", "1", "2", "3", "5", "10", "15"});
     m_pTimeout = MakeList({"1", "2", "3", "5", "10", "15", "30", "60"});
-    m_pMode = MakeList({"SNMPv1", "SNMPv2C", "SNMPv3(MD5認証）", "SNMPv3(MD5認証DES暗号化）",
-                        "SNMPv3(SHA認証）", "SNMPv3(SHA認証AES暗号化）"});
+    m_pMode = MakeList(SnmpModeNames());
     m_pComOrUser = new QLineEdit;
     m_pPassword = new QLineEdit;
     m_pPassword->setEchoMode(QLineEdit::Password);

@@ -1,5 +1,6 @@
 #include "panel/PollSetupDlg.h"
 
+#include "common/snmp/SnmpModeNames.h"
 #include "common/viewer/MyCommandLineInfo.h"
 #include "panel/TrovisMessageBox.h"
 #include "panel/TrovisSettings.h"
@@ -38,8 +39,7 @@ CPollSetupDlg::CPollSetupDlg(QWidget* pParent) : QDialog(pParent) {
     m_pTimeout = EditableCombo({"1", "2", "3", "5", "10", "20", "30"}, this);
     m_pPause = new QCheckBox(QStringLiteral("一時停止する。"), this);
     m_pMode = new QComboBox(this);
-    m_pMode->addItems({"SNMPv1", "SNMPv2C", "SNMPv3(MD5認証）", "SNMPv3(MD5認証DES暗号化）",
-                       "SNMPv3(SHA認証）", "SNMPv3(SHA認証AES暗号化）"});
+    m_pMode->addItems(SnmpModeNames());
     m_pComOrUser = new QLineEdit(this);
     m_pPassword = new QLineEdit(this);
     m_pPassword->setEchoMode(QLineEdit::Password);

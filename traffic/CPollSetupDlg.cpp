@@ -1,5 +1,6 @@
 #include "traffic/CPollSetupDlg.h"
 
+#include "common/snmp/SnmpModeNames.h"
 #include "traffic/TrafficMessageBox.h"
 #include "traffic/res/TrafficResource.h"
 
@@ -52,8 +53,7 @@ CPollSetupDlg::CPollSetupDlg(QWidget* pParent) : QDialog(pParent) {
     m_pRetry = MakeCombo({"0", "1", "2", "5", "10"});
     m_pTimeout = MakeCombo({"1", "2", "3", "5", "10", "20", "30"});
     m_pMode = new QComboBox;
-    m_pMode->addItems({"SNMPv1", "SNMPv2C", "SNMPv3(MD5認証）", "SNMPv3(MD5認証DES暗号化）",
-                       "SNMPv3(SHA認証）", "SNMPv3(SHA認証AES暗号化）"});
+    m_pMode->addItems(SnmpModeNames());
     m_pComOrUser = new QLineEdit;
     m_pPassword = new QLineEdit;
     m_pPassword->setEchoMode(QLineEdit::Password);

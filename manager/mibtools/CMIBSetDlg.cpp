@@ -1,5 +1,6 @@
 #include "manager/mibtools/CMIBSetDlg.h"
 
+#include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/CSEListCtrl.h"
@@ -51,10 +52,7 @@ CMIBSetDlg::CMIBSetDlg(QWidget* pParent) : QDialog(pParent) {
     m_pTimeout->setEditable(true);
     m_pTimeout->addItems(kNumbers);
     m_pMode = new QComboBox(this);
-    m_pMode->addItems(
-        {QStringLiteral("SNMPv1"), QStringLiteral("SNMPv2C"), QStringLiteral("SNMPv3(MD5認証）"),
-         QStringLiteral("SNMPv3(MD5認証DES暗号化）"), QStringLiteral("SNMPv3(SHA認証）"),
-         QStringLiteral("SNMPv3(SHA認証AES暗号化）")});
+    m_pMode->addItems(SnmpModeNames());
     m_pComOrUser = new QLineEdit(this);
     m_pPassword = new QLineEdit(this);
     m_pPassword->setEchoMode(QLineEdit::Password);

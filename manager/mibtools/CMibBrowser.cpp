@@ -2,6 +2,7 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
+#include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/MibBrowserPictures.h"
@@ -54,10 +55,7 @@ CMibBrowser::CMibBrowser() {
     m_pNode->setReadOnly(true);
     m_pHost = new QLineEdit(this);
     m_pMode = new QComboBox(this);
-    m_pMode->addItems(
-        {QStringLiteral("SNMPv1"), QStringLiteral("SNMPv2C"), QStringLiteral("SNMPv3(MD5認証）"),
-         QStringLiteral("SNMPv3(MD5認証DES暗号化）"), QStringLiteral("SNMPv3(SHA認証）"),
-         QStringLiteral("SNMPv3(SHA認証AES暗号化）")});
+    m_pMode->addItems(SnmpModeNames());
     m_pCommunity = new QLineEdit(this);
     m_pRetry = new QComboBox(this);
     m_pRetry->setEditable(true);

@@ -1,5 +1,6 @@
 #include "manager/mibtools/CSnmpDeviceScreen.h"
 
+#include "common/snmp/SnmpModeNames.h"
 #include "manager/mibtools/MibToolsHost.h"
 
 #include <QComboBox>
@@ -47,10 +48,7 @@ CSnmpDeviceScreen::CSnmpDeviceScreen() {
     m_pTimeout->setEditable(true);
     m_pTimeout->addItems(kNumbers);
     m_pMode = new QComboBox(this);
-    m_pMode->addItems(
-        {QStringLiteral("SNMPv1"), QStringLiteral("SNMPv2C"), QStringLiteral("SNMPv3(MD5認証）"),
-         QStringLiteral("SNMPv3(MD5認証DES暗号化）"), QStringLiteral("SNMPv3(SHA認証）"),
-         QStringLiteral("SNMPv3(SHA認証AES暗号化）")});
+    m_pMode->addItems(SnmpModeNames());
     m_pCommunity = new QLineEdit(this);
     m_pPassword = new QLineEdit(this);
     m_pPassword->setEchoMode(QLineEdit::Password);

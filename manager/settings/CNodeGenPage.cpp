@@ -1,5 +1,6 @@
 #include "manager/settings/CNodeGenPage.h"
 
+#include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
@@ -115,10 +116,7 @@ void CNodeGenPage::BuildControls() {
     m_pPollInt = MakeList(this, {"", "1", "5", "10", "30", "60", "180", "300", "600"});
     m_pTimeout = MakeList(this, {"", "1", "2", "3", "5", "10", "15", "30", "60"});
     m_pRetry = MakeList(this, {"", "0", "1", "2", "3", "5", "10", "15"});
-    m_pSnmpMode = MakeList(
-        this, {QStringLiteral("デフォルト"), QStringLiteral("SNMPv1"), QStringLiteral("SNMPv2C"),
-               QStringLiteral("SNMPv3(MD5認証）"), QStringLiteral("SNMPv3(MD5認証DES暗号化）"),
-               QStringLiteral("SNMPv3(SHA認証）"), QStringLiteral("SNMPv3(SHA認証AES暗号化）")});
+    m_pSnmpMode = MakeList(this, QStringList{QStringLiteral("デフォルト")} + SnmpModeNames());
     m_pSnmpPort = MakeList(this, {QStringLiteral("161")});
     m_pSnmpPort->setEditable(true);
     m_pSnmpPort->setInsertPolicy(QComboBox::NoInsert);

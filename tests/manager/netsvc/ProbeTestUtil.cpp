@@ -1,5 +1,6 @@
 #include "tests/manager/netsvc/ProbeTestUtil.h"
 
+#include "tests/support/EventLoopUtil.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -10,26 +11,12 @@
 namespace probetest {
 
 void EnsureApp() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "probe-tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
+    testsupport::EnsureCoreApplication("probe-tests");
 }
 
 bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
     EnsureApp();
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() >= timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        usleep(2000);
-    }
-    return true;
+    return testsupport::RunUntil(pred, timeoutMs);
 }
 
 void RunFor(int ms) {

@@ -1,5 +1,6 @@
 #include "tests/manager/netsvc/ServiceTestUtil.h"
 
+#include "tests/support/EventLoopUtil.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -15,26 +16,12 @@ extern char** environ;
 namespace svctest {
 
 void EnsureApp() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "service-tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
+    testsupport::EnsureCoreApplication("service-tests");
 }
 
 bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
     EnsureApp();
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() >= timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        usleep(1000);
-    }
-    return true;
+    return testsupport::RunUntil(pred, timeoutMs);
 }
 
 bool CPeerProcess::Start(const std::vector<std::string>& argv) {
