@@ -89,7 +89,7 @@ void CZANKOApp::OnFileNew() {
 
 void CZANKOApp::OnFileOpen() {
     const QString path = QFileDialog::getOpenFileName(
-        m_pMainWnd.get(), QString(), QString::fromStdString(platform::ProgramPath("zanko")),
+        m_pMainWnd.get(), QString(), QString::fromStdString(platform::ProgramFolderPath("zanko")),
         zankores::kFileFilter);
     if (!path.isEmpty())
         OpenDocumentFile(path.toStdString());

@@ -99,6 +99,13 @@ std::string ProgramPath(std::string_view relative) {
     return ResolveInFolder(GetProgramFolder(), relative);
 }
 
+std::string ProgramFolderPath(std::string_view relative) {
+    std::string path = ProgramPath(std::string(relative) + "/");
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 std::string OpenablePath(std::string_view stored) {
     std::string path(stored);
     for (char& c : path)

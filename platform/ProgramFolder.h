@@ -23,6 +23,10 @@ std::string ResolveInFolder(const std::string& base, std::string_view relative);
 // ResolveInFolder(GetProgramFolder(), relative).
 std::string ProgramPath(std::string_view relative);
 
+// ProgramPath for a name that must be a folder: where a file and a folder differ only in case
+// ("traffic" and "Traffic/"), the folder is found. No trailing '/' is added.
+std::string ProgramFolderPath(std::string_view relative);
+
 // A stored path opened as a file: backslashes become separators; a relative path is taken
 // inside the program folder.
 std::string OpenablePath(std::string_view stored);

@@ -110,7 +110,7 @@ void CTrafConfDlg::OnInitDialog() {
     connect(m_pAutoScale, &QCheckBox::clicked, this, [this] { UpdateControls(); });
     connect(m_pItems, &QListWidget::currentRowChanged, this, [this] { OnSelChange(); });
 
-    m_strFilePath = platform::ProgramPath("traffic") + "/*.trf";
+    m_strFilePath = platform::ProgramFolderPath("traffic") + "/*.trf";
     UpdateControls();
 }
 

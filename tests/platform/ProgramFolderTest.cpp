@@ -39,3 +39,16 @@ TEST(ProgramFolder, OverrideAndEnvironment) {
     EXPECT_EQ(platform::OpenablePath("bitmap\\back.bmp"), dir.Path() + "bitmap/back.bmp");
     EXPECT_EQ(platform::OpenablePath("/etc\\hostname"), "/etc/hostname");
 }
+
+TEST(ProgramFolder, FolderLookupSkipsTheProgramOfTheSameName) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "Traffic");
+    std::filesystem::create_directories(dir.Path() + "zanko");
+    testsupport::WriteFileBytes(dir.File("traffic"), "program");
+    testsupport::WriteFileBytes(dir.File("ZANKO"), "program");
+    platform::SetProgramFolder(dir.Path());
+    EXPECT_EQ(platform::ProgramFolderPath("traffic"), dir.Path() + "Traffic");
+    EXPECT_EQ(platform::ProgramFolderPath("ZANKO"), dir.Path() + "zanko");
+    EXPECT_EQ(platform::ProgramFolderPath("panel"), dir.Path() + "panel"); // not there: as given
+    EXPECT_EQ(platform::ProgramPath("traffic"), dir.Path() + "traffic");
+}
