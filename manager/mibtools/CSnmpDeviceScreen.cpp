@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpModeNames.h"
 #include "manager/mibtools/MibToolsHost.h"
+#include "manager/model/CNodeNetwork.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -88,6 +89,21 @@ CSnmpDeviceScreen::CSnmpDeviceScreen() {
 
 CSnmpDeviceScreen::~CSnmpDeviceScreen() = default;
 
+bool CSnmpDeviceScreen::OpenForNode(const CVIRELDoc& doc, const CNodeNetwork& node) {
+    const tagNodeSnmp snmp = node.GetSnmpSettings(doc);
+    m_strNode = QString::fromStdString(node.m_strName);
+    m_strHost = QString::fromStdString(node.m_strAddress); // these screens never add the port
+    m_strRetry = QString::number(static_cast<unsigned>(snmp.nRetry));
+    m_strTimeout = QString::number(static_cast<unsigned>(snmp.nTimeout));
+    m_nSnmpMode = snmp.nMode - 1;
+    m_strCommunity = QString::fromStdString(snmp.strComOrUser);
+    m_strPassword = QString::fromStdString(snmp.strPasswd);
+    if (Create())
+        return true;
+    close();
+    return false;
+}
+
 void CSnmpDeviceScreen::OnInitDialog() {
     m_pStatus->setStyleSheet(
         QStringLiteral("QLabel { background: black; color: white; border: 1px solid white;"
@@ -106,6 +122,7 @@ void CSnmpDeviceScreen::UpdateData(bool bSave) {
         m_nSnmpMode = std::max(0, m_pMode->currentIndex());
         m_strCommunity = m_pCommunity->text();
         m_strPassword = m_pPassword->text();
+        UpdateScreenData(true);
         return;
     }
     m_pNode->setText(m_strNode);
@@ -115,6 +132,7 @@ void CSnmpDeviceScreen::UpdateData(bool bSave) {
     m_pMode->setCurrentIndex(std::clamp(m_nSnmpMode, 0, m_pMode->count() - 1));
     m_pCommunity->setText(m_strCommunity);
     m_pPassword->setText(m_strPassword);
+    UpdateScreenData(false);
 }
 
 void CSnmpDeviceScreen::OnGet() {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+class CNodeNetwork;
+class CVIRELDoc;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +21,11 @@ class CSnmpDeviceScreen : public CModelessSnmpScreen {
 public:
     CSnmpDeviceScreen();
     ~CSnmpDeviceScreen() override;
+
+    // Fills the members from the node (its address without the port, its effective retries,
+    // time-out, SNMP mode and access) and shows the screen, which owns itself from then on.
+    // On a failure the screen is closed (and deleted); false then.
+    bool OpenForNode(const CVIRELDoc& doc, const CNodeNetwork& node);
 
     // "取得": starts the walk, or abandons the running one.
     void OnGet();
@@ -42,6 +49,8 @@ protected:
     // Reads the finished request into the screen's lists (taking the lines off it as it reads).
     virtual void ParseResult() {}
     virtual void UpdateButtons() {}
+    // The screen's own controls to its members (bSave) or back, with the frame's.
+    virtual void UpdateScreenData(bool /*bSave*/) {}
 
     // Sets up the status line and updates the buttons; a screen calling its own set-up first.
     void OnInitDialog() override;
