@@ -6,6 +6,8 @@
 // frame's controls (FrameLayout).
 #include "manager/mibtools/CModelessSnmpScreen.h"
 
+#include <QTimer>
+
 #include <cstdint>
 #include <string>
 
@@ -71,6 +73,8 @@ protected:
     QPushButton* m_pClose = nullptr;
 
 private:
+    // Sees the end of a walk at once, so its lists do not wait for the next progress tick.
+    QTimer m_finishWatch;
     QVBoxLayout* m_pLayout = nullptr;
     std::int64_t m_tStart = 0;
     std::int64_t m_tEnd = 0;
