@@ -97,9 +97,7 @@ void CHrMibDlg::ParseResult() {
 }
 
 void CHrMibDlg::UpdateButtons() {
-    const bool bSent = m_api.m_nState == CSnmpApi::kStateSent;
-    m_pGet->setText(bSent ? QStringLiteral("中止") : QStringLiteral("取得"));
-    m_pClose->setEnabled(!bSent);
+    const bool bSent = UpdateFrameButtons();
     m_pAddHost->setEnabled(!bSent && OneRowWithPolling(*m_pHostList));
     m_pAddProcess->setEnabled(!bSent && m_pProcessList->selectedItems().size() == 1);
 }

@@ -230,9 +230,7 @@ void CIfMibDlg::ParseResult() {
 }
 
 void CIfMibDlg::UpdateButtons() {
-    const bool bSent = m_api.m_nState == CSnmpApi::kStateSent;
-    m_pGet->setText(bSent ? QStringLiteral("中止") : QStringLiteral("取得"));
-    m_pClose->setEnabled(!bSent);
+    const bool bSent = UpdateFrameButtons();
     m_pAdd->setEnabled(!bSent && m_pList->selectedItems().size() == 1);
 }
 

@@ -51,9 +51,7 @@ void CPrMibDlg::ParseResult() {
 }
 
 void CPrMibDlg::UpdateButtons() {
-    const bool bSent = m_api.m_nState == CSnmpApi::kStateSent;
-    m_pGet->setText(bSent ? QStringLiteral("中止") : QStringLiteral("取得"));
-    m_pClose->setEnabled(!bSent);
+    const bool bSent = UpdateFrameButtons();
     m_pAdd->setEnabled(!bSent && OneRowWithPolling(*m_pList));
 }
 

@@ -205,6 +205,13 @@ void CSnmpDeviceScreen::RefreshStatus() {
     m_tLastStatus = Now();
 }
 
+bool CSnmpDeviceScreen::UpdateFrameButtons() {
+    const bool bSent = m_api.m_nState == CSnmpApi::kStateSent;
+    m_pGet->setText(bSent ? QStringLiteral("中止") : QStringLiteral("取得"));
+    m_pClose->setEnabled(!bSent);
+    return bSent;
+}
+
 QString CSnmpDeviceScreen::StatusText() const {
     return m_pStatus->text();
 }

@@ -58,6 +58,9 @@ protected:
     void OnInitDialog() override;
     void OnProgressTimer() override;
     void RefreshStatus();
+    // The get button reads "中止" and the close button is off while the walk runs; returns
+    // whether it runs, for the screen's own buttons.
+    bool UpdateFrameButtons();
     // The frame's controls (access settings, status line, buttons); a screen adds its lists.
     QVBoxLayout* FrameLayout() const { return m_pLayout; }
 

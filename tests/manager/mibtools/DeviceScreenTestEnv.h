@@ -7,6 +7,13 @@
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/manager/model/EngineTestSupport.h"
 
+#include "tests/support/SnmpdFixture.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -60,5 +67,42 @@ std::string IconOf(const QTreeWidgetItem& row);
 // Polls the map headless (the engine's own node visits, its clock moved a second at a time)
 // until the polling has succeeded nOk times (30 visits at most); returns its success count.
 unsigned PollHeadless(CVIRELDoc& doc, const CPolling& polling, unsigned nOk);
+
+// A test of one screen: Open() shows it for the map's node "host1" on an agent (v2c,
+// "public") and points the node at the same agent; the screen is closed after the test.
+template <class Screen> class ScreenTest : public ::testing::Test {
+protected:
+    void Open(const testsupport::SnmpdFixture& agent) {
+        ASSERT_TRUE(agent.Ok()) << agent.Error();
+        m_pScreen = new Screen;
+        m_pScreen->m_strNode = QStringLiteral("host1");
+        m_pScreen->m_strHost = QString::fromStdString(agent.Host());
+        m_pScreen->m_strCommunity = QStringLiteral("public");
+        m_pScreen->m_nSnmpMode = 1;
+        m_pScreen->m_strTimeout = QStringLiteral("2");
+        m_pScreen->m_strRetry = QStringLiteral("1");
+        ASSERT_TRUE(m_pScreen->Create());
+        CNodeNetwork* pNode = Doc().FindObject("host1");
+        pNode->m_strSnmpPort = std::to_string(agent.Port());
+        pNode->m_nSnmpMode = 2;
+        pNode->m_strComOrUser = "public";
+    }
+    void TearDown() override {
+        if (m_pScreen)
+            m_pScreen->OnOK();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(m_pScreen.isNull());
+    }
+    // One walk that must end without error.
+    void Walk() {
+        m_pScreen->OnGet();
+        ASSERT_TRUE(WaitForWalk(*m_pScreen));
+        ASSERT_EQ(m_pScreen->Api().m_nError, 0);
+    }
+    CVIRELDoc& Doc() { return m_hosts.m_screens.m_map.doc; }
+
+    HostScope m_hosts;
+    QPointer<Screen> m_pScreen;
+};
 
 } // namespace devicetest

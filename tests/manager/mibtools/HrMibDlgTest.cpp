@@ -22,37 +22,9 @@ testsupport::SnmpdFixture& Agent() {
     return agent;
 }
 
-class HrMibDlgTest : public ::testing::Test {
+class HrMibDlgTest : public ScreenTest<CHrMibDlg> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(Agent().Ok()) << Agent().Error();
-        m_pScreen = new CHrMibDlg;
-        m_pScreen->m_strNode = QStringLiteral("host1");
-        m_pScreen->m_strHost = QString::fromStdString(Agent().Host());
-        m_pScreen->m_strCommunity = QStringLiteral("public");
-        m_pScreen->m_nSnmpMode = 1;
-        m_pScreen->m_strTimeout = QStringLiteral("2");
-        m_pScreen->m_strRetry = QStringLiteral("1");
-        ASSERT_TRUE(m_pScreen->Create());
-        CNodeNetwork* pNode = m_hosts.m_screens.m_map.doc.FindObject("host1");
-        pNode->m_strSnmpPort = std::to_string(Agent().Port());
-        pNode->m_nSnmpMode = 2;
-        pNode->m_strComOrUser = "public";
-    }
-    void TearDown() override {
-        if (m_pScreen)
-            m_pScreen->OnOK();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(m_pScreen.isNull());
-    }
-    void Walk() {
-        m_pScreen->OnGet();
-        ASSERT_TRUE(WaitForWalk(*m_pScreen));
-        ASSERT_EQ(m_pScreen->Api().m_nError, 0);
-    }
-
-    HostScope m_hosts;
-    QPointer<CHrMibDlg> m_pScreen;
+    void SetUp() override { Open(Agent()); }
 };
 
 } // namespace
@@ -180,7 +152,7 @@ TEST_F(HrMibDlgTest, RowsBecomePollingsThatTheEnginePolls) {
     EXPECT_EQ(offered[2].strDefinition, "MIBGET:hrSWRunPerfMem." + pid.toStdString() + ">-1:ABS");
     EXPECT_EQ(offered[2].strDescription, "プロセス(snmpd)のメモリ使用量監視");
 
-    CVIRELDoc& doc = m_hosts.m_screens.m_map.doc;
+    CVIRELDoc& doc = Doc();
     CNodeNetwork& node = *doc.FindObject("host1");
     ASSERT_EQ(node.m_pollings.size(), 3u);
     EXPECT_TRUE(doc.IsModified());

@@ -45,7 +45,7 @@ std::string Comparable(int nColumn, const std::string& text) {
     return bytes;
 }
 
-class IfMibDlgTest : public ::testing::Test {
+class IfMibDlgTest : public ScreenTest<CIfMibDlg> {
 protected:
     static void SetUpTestSuite() {
         mibtest::ResetState(); // the application and the SNMP library
@@ -78,39 +78,18 @@ protected:
     static std::string OperOf(const std::string& name) {
         const auto descr = SnmpWalk(s_pAgent->Host(), "ifDescr");
         for (const auto& [key, value] : descr)
-            if (value == name)
-                return SnmpWalk(s_pAgent->Host(), "ifOperStatus." + key.substr(8)).begin()->second;
+            if (value == name) {
+                const auto oper = SnmpWalk(s_pAgent->Host(), "ifOperStatus." + key.substr(8));
+                return oper.empty() ? std::string() : oper.begin()->second;
+            }
         return {};
     }
     void SetUp() override {
         if (!probetest::NetnsLab::WhyNot().empty())
             GTEST_SKIP() << probetest::NetnsLab::WhyNot();
         ASSERT_TRUE(s_strWhyNot.empty()) << s_strWhyNot;
-        ASSERT_TRUE(s_pAgent && s_pAgent->Ok()) << (s_pAgent ? s_pAgent->Error() : "");
-        m_pScreen = new CIfMibDlg;
-        m_pScreen->m_strNode = QStringLiteral("host1");
-        m_pScreen->m_strHost = QString::fromStdString(s_pAgent->Host());
-        m_pScreen->m_strCommunity = QStringLiteral("public");
-        m_pScreen->m_nSnmpMode = 1;
-        m_pScreen->m_strTimeout = QStringLiteral("2");
-        m_pScreen->m_strRetry = QStringLiteral("1");
-        ASSERT_TRUE(m_pScreen->Create());
-        CNodeNetwork* pNode = Doc().FindObject("host1");
-        pNode->m_strSnmpPort = std::to_string(s_pAgent->Port());
-        pNode->m_nSnmpMode = 2;
-        pNode->m_strComOrUser = "public";
-    }
-    void TearDown() override {
-        if (m_pScreen)
-            m_pScreen->OnOK();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(m_pScreen.isNull());
-    }
-    CVIRELDoc& Doc() { return m_hosts.m_screens.m_map.doc; }
-    void Walk() {
-        m_pScreen->OnGet();
-        ASSERT_TRUE(WaitForWalk(*m_pScreen));
-        ASSERT_EQ(m_pScreen->Api().m_nError, 0);
+        ASSERT_TRUE(s_pAgent);
+        Open(*s_pAgent);
     }
     // The row of an interface name (the list shows strings as the library prints them, quoted).
     QTreeWidgetItem* Row(const char* pName) {
@@ -130,8 +109,6 @@ protected:
     static probetest::NetnsLab* s_pLab;
     static testsupport::SnmpdFixture* s_pAgent;
     static std::string s_strWhyNot;
-    HostScope m_hosts;
-    QPointer<CIfMibDlg> m_pScreen;
 };
 
 probetest::NetnsLab* IfMibDlgTest::s_pLab = nullptr;

@@ -29,40 +29,12 @@ testsupport::SnmpdFixture& PlainHost() {
     return agent;
 }
 
-class PrMibDlgTest : public ::testing::Test {
+class PrMibDlgTest : public ScreenTest<CPrMibDlg> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(Printer().Ok()) << Printer().Error();
-        m_pScreen = new CPrMibDlg;
-        m_pScreen->m_strNode = QStringLiteral("host1");
-        m_pScreen->m_strHost = QString::fromStdString(Printer().Host());
-        m_pScreen->m_strCommunity = QStringLiteral("public");
-        m_pScreen->m_nSnmpMode = 1;
-        m_pScreen->m_strTimeout = QStringLiteral("2");
-        m_pScreen->m_strRetry = QStringLiteral("1");
-        ASSERT_TRUE(m_pScreen->Create());
-        CNodeNetwork* pNode = m_hosts.m_screens.m_map.doc.FindObject("host1");
-        pNode->m_strSnmpPort = std::to_string(Printer().Port());
-        pNode->m_nSnmpMode = 2;
-        pNode->m_strComOrUser = "public";
-    }
-    void TearDown() override {
-        if (m_pScreen)
-            m_pScreen->OnOK();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(m_pScreen.isNull());
-    }
-    void Walk() {
-        m_pScreen->OnGet();
-        ASSERT_TRUE(WaitForWalk(*m_pScreen));
-        ASSERT_EQ(m_pScreen->Api().m_nError, 0) << Printer().Log();
-    }
+    void SetUp() override { Open(Printer()); }
     QTreeWidgetItem* Row(const char* pItem) {
         return RowWith(*m_pScreen->List(), 0, QString::fromUtf8(pItem));
     }
-
-    HostScope m_hosts;
-    QPointer<CPrMibDlg> m_pScreen;
 };
 
 } // namespace
@@ -158,7 +130,7 @@ TEST_F(PrMibDlgTest, ARowBecomesAPollingThatTheEnginePolls) {
     EXPECT_EQ(offered[0].strDescription, "用紙切れ監視(1.1)");
     EXPECT_EQ(offered[1].strDefinition, "MIBGET:prtMarkerLifeCount.1.1>-1:ADEL");
     EXPECT_EQ(offered[1].strDescription, "印刷数(1.1)");
-    CVIRELDoc& doc = m_hosts.m_screens.m_map.doc;
+    CVIRELDoc& doc = Doc();
     CNodeNetwork& node = *doc.FindObject("host1");
     ASSERT_EQ(node.m_pollings.size(), 2u);
     EXPECT_EQ(node.m_pollings[0]->m_strLevel, "LOW");
