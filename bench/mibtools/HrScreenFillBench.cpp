@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 #include <QTreeWidget>
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
         nLast = n;
     });
 
-    double bestWalk = 1e12, bestBare = 1e12, bestScreen = 1e12, worstStall = 0, bestParse = 1e12;
+    double bestWalk = 1e12, bestBare = 1e12, bestScreen = 1e12, worstStall = 0, bestStall = 1e12,
+           bestParse = 1e12;
     int nWalkLines = 0, nScreenLines = 0, nRows = 0, nProcesses = 0;
     for (int run = 0; run < nRuns; ++run) {
         bestWalk = std::min(bestWalk, SnmpwalkMs(agent.Host(), true, nWalkLines));
@@ -88,6 +90,10 @@ int main(int argc, char** argv) {
         pScreen->m_strTimeout = QStringLiteral("5");
         pScreen->m_strRetry = QStringLiteral("1");
         pScreen->Create();
+        // The window's first paint is not part of filling it.
+        QEventLoop settle;
+        QTimer::singleShot(200, &settle, &QEventLoop::quit);
+        settle.exec();
         QElapsedTimer t;
         loop.start();
         nLast = 0;
@@ -95,16 +101,22 @@ int main(int argc, char** argv) {
         probe.start();
         t.start();
         pScreen->OnGet();
-        testsupport::RunEventsUntil(
-            [&] {
-                return pScreen->Api().m_nState == CSnmpApi::kStateFinished &&
-                       !pScreen->IsProgressTimerActive();
-            },
-            120000);
+        // A real event loop, blocking between events as the program's does.
+        QEventLoop wait;
+        QTimer check;
+        check.setInterval(1);
+        QObject::connect(&check, &QTimer::timeout, [&] {
+            if (pScreen->Api().m_nState == CSnmpApi::kStateFinished &&
+                !pScreen->IsProgressTimerActive())
+                wait.quit();
+        });
+        check.start();
+        wait.exec();
         const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
         probe.stop();
         bestScreen = std::min(bestScreen, ms);
         worstStall = std::max(worstStall, static_cast<double>(nLongest) / 1e6);
+        bestStall = std::min(bestStall, static_cast<double>(nLongest) / 1e6);
         nScreenLines = static_cast<int>(pScreen->Api().GetResultLines().size());
         nRows = pScreen->HostList()->topLevelItemCount();
         nProcesses = pScreen->ProcessList()->topLevelItemCount();
@@ -124,7 +136,9 @@ int main(int argc, char** argv) {
                 "numeric)\n",
                 nScreenLines, nRuns, bestScreen, bestScreen / bestWalk, bestScreen / bestBare);
     std::printf("  rows %d, processes %d; parse alone %.1f ms\n", nRows, nProcesses, bestParse);
-    std::printf("longest event-loop stall while filling (worst run): %.1f ms\n", worstStall);
+    // The first fill also renders the lists' glyphs for the first time.
+    std::printf("longest event-loop stall while filling: worst run %.1f ms, best run %.1f ms\n",
+                worstStall, bestStall);
     ShutdownSnmpLibrary(kSnmpAppManager);
     return 0;
 }
