@@ -2,6 +2,8 @@
 // same objects, its buttons follow the selection, and a row becomes a polling that a headless
 // run of the map polls.
 #include "manager/mibtools/CHrMibDlg.h"
+#include "manager/mibtools/CIfMibDlg.h"
+#include "manager/mibtools/CPrMibDlg.h"
 #include "tests/manager/mibtools/DeviceScreenTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
 
@@ -179,4 +181,26 @@ TEST_F(HrMibDlgTest, AnAgentThatDoesNotAnswerLeavesEmptyListsThatCanRefresh) {
     EXPECT_EQ(m_pScreen->HostList()->topLevelItemCount(), 0);
     EXPECT_EQ(m_pScreen->ProcessList()->topLevelItemCount(), 0);
     EXPECT_TRUE(m_pScreen->GetButton()->isEnabled());
+}
+
+TEST(DeviceScreens, EachSaysWhenItsWalkCannotStart) {
+    HostScope hosts;
+    const struct {
+        CSnmpDeviceScreen* pScreen;
+        const char* pText;
+    } cases[] = {
+        {new CHrMibDlg, "ホストリソースMIBを取得するリクエストを送信できません。"},
+        {new CIfMibDlg, "I/F MIBを取得するリクエストを送信できません。"},
+        {new CPrMibDlg, "プリンタMIBを取得するリクエストを送信できません。"},
+    };
+    for (const auto& c : cases) {
+        hosts.m_tools.m_messages.clear();
+        ASSERT_TRUE(c.pScreen->Create());
+        c.pScreen->OnGet(); // no host
+        EXPECT_EQ(hosts.m_tools.m_messages, QStringList{QString::fromUtf8(c.pText)});
+        EXPECT_EQ(c.pScreen->Api().m_nState, CSnmpApi::kStateIdle);
+        EXPECT_TRUE(c.pScreen->GetButton()->isEnabled());
+        c.pScreen->OnOK();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
