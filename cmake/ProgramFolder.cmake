@@ -26,5 +26,5 @@ add_custom_target(program_folder ALL
 # A program of the suite lands in the program folder.
 function(orvale_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVALE_PROGRAM_DIR})
-  add_dependencies(${target} program_folder)
+  add_dependencies(${target} program_folder program_files)
 endfunction()

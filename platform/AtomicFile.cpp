@@ -13,9 +13,11 @@ namespace platform {
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly) {
     QSaveFile file(QString::fromStdString(path));
+    // A file that exists keeps the mode its owner gave it; only a new one starts private.
+    const bool bExists = QFile::exists(file.fileName());
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (ownerOnly)
+    if (ownerOnly && !bExists)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
         static_cast<qint64>(bytes.size())) {

@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// Writes bytes to a temporary file beside path and renames it over path. With ownerOnly the
-// file is readable and writable by its owner alone (files that hold secrets).
+// Writes bytes to a temporary file beside path and renames it over path. A file that exists
+// keeps its mode; with ownerOnly a new file is readable and writable by its owner alone (files
+// that hold secrets).
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly = false);
 
 // Appends bytes; a new file is created, owner-only when asked.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
@@ -64,14 +65,28 @@ std::string GetProgramFolder() {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_folder.empty()) {
         const char* home = std::getenv("ORVALE_HOME");
-        g_folder = WithSlash(home && *home ? std::string(home) : ExecutableFolder());
+        g_folder = WithSlash(AbsolutePath(home && *home ? std::string(home) : ExecutableFolder()));
     }
     return g_folder;
 }
 
 void SetProgramFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_folder = WithSlash(folder);
+    g_folder = WithSlash(AbsolutePath(folder));
+}
+
+std::string AbsolutePath(std::string_view path) {
+    if (path.empty())
+        return {};
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(path), ec);
+    if (ec)
+        return std::string(path);
+    std::string out = abs.lexically_normal().string();
+    // "dir/." normalises to "dir/": keep whether the name ended in a separator as given.
+    if (out.size() > 1 && out.back() == '/' && path.back() != '/')
+        out.pop_back();
+    return out;
 }
 
 std::string ResolveInFolder(const std::string& base, std::string_view relative) {

@@ -2,8 +2,10 @@
 // The program folder and names inside it.
 //
 // The program folder is the folder of the running executable, or $ORVALE_HOME when that is set
-// (so one build can run against another folder). Folder and file names inside it are matched
-// without regard to case: "Log\MIBLOG.txt" finds log/MibLog.txt.
+// (so one build can run against another folder). A relative folder is made absolute once, so
+// that a later change of the working folder (Net-SNMP's own folders among them) cannot move it.
+// Folder and file names inside it are matched without regard to case: "Log\MIBLOG.txt" finds
+// log/MibLog.txt.
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,10 @@ std::string ProgramPath(std::string_view relative);
 // ProgramPath for a name that must be a folder: where a file and a folder differ only in case
 // ("traffic" and "Traffic/"), the folder is found. No trailing '/' is added.
 std::string ProgramFolderPath(std::string_view relative);
+
+// The path made absolute against the working folder and cleaned of "." and ".." parts; an
+// empty path stays empty.
+std::string AbsolutePath(std::string_view path);
 
 // A stored path opened as a file: backslashes become separators; a relative path is taken
 // inside the program folder.

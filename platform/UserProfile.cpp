@@ -1,5 +1,7 @@
 #include "platform/UserProfile.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -60,7 +62,9 @@ CRecentFileList::CRecentFileList(CUserProfile& profile, int size)
     }
 }
 
-void CRecentFileList::Add(const std::string& path) {
+void CRecentFileList::Add(const std::string& given) {
+    // A relative name would open from another folder as another file, and be listed twice.
+    const std::string path = AbsolutePath(given);
     m_files.erase(std::remove(m_files.begin(), m_files.end(), path), m_files.end());
     m_files.insert(m_files.begin(), path);
     if (static_cast<int>(m_files.size()) > m_nSize)

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev libqt6svg6
+  qt6-translations-l10n
   qt6-qpa-plugins libgl-dev libqt6opengl6-dev
   libsnmp-dev libsnmp-base snmpd snmp
   libpcre2-dev

@@ -92,9 +92,12 @@ bool After(const std::vector<unsigned long>& last, const netsnmp_variable_list* 
                             last.size()) > 0;
 }
 
-// The type letter of a SET item without one, from the object's MIB node.
-char TypeLetterFromMib(const std::vector<unsigned long>& name) {
-    tree* tp = get_tree(reinterpret_cast<const oid*>(name.data()), name.size(), get_tree_head());
+// The type letter of a SET item without one, from the MIB node of the name's label; a name
+// without a known label (numeric) takes the node of its identifier.
+char TypeLetterFromMib(const std::string& strName, const std::vector<unsigned long>& name) {
+    tree* tp = FindLabelNode(strName);
+    if (!tp || tp->type == TYPE_OTHER)
+        tp = get_tree(reinterpret_cast<const oid*>(name.data()), name.size(), get_tree_head());
     if (!tp || tp->type == TYPE_OTHER)
         return ' '; // the library rejects it: an object the MIB does not know
     switch (tp->type) {
@@ -122,6 +125,45 @@ char TypeLetterFromMib(const std::vector<unsigned long>& name) {
 }
 
 int g_nRequestsInFlight = 0;
+
+// Collects what the library logs while a session is made, so that a refused request can show
+// the library's reason (a pass phrase too short, an unknown host) instead of leaving it on
+// stderr.
+class CLibraryLogCapture {
+public:
+    CLibraryLogCapture() {
+        m_pHandler = netsnmp_register_loghandler(NETSNMP_LOGHANDLER_CALLBACK, LOG_DEBUG);
+        snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, &OnLog, this);
+    }
+    ~CLibraryLogCapture() {
+        snmp_unregister_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, &OnLog, this, 1);
+        if (m_pHandler)
+            netsnmp_remove_loghandler(m_pHandler);
+    }
+    CLibraryLogCapture(const CLibraryLogCapture&) = delete;
+    CLibraryLogCapture& operator=(const CLibraryLogCapture&) = delete;
+
+    // The messages in one line.
+    std::string Text() const {
+        std::string out;
+        for (char c : m_strText)
+            out += c == '\n' || c == '\r' ? ' ' : c;
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        return out;
+    }
+
+private:
+    static int OnLog(int, int, void* pServer, void* pClient) {
+        const auto* pMessage = static_cast<const snmp_log_message*>(pServer);
+        auto* pSelf = static_cast<CLibraryLogCapture*>(pClient);
+        if (pMessage && pMessage->msg && pSelf->m_strText.size() < 1024)
+            pSelf->m_strText += pMessage->msg;
+        return SNMPERR_SUCCESS;
+    }
+    netsnmp_log_handler* m_pHandler = nullptr;
+    std::string m_strText;
+};
 
 const std::vector<std::string> kNoLines;
 const std::vector<tagSnmpValue> kNoValues;
@@ -484,7 +526,17 @@ bool CSnmpApi::SendRequest() {
     m_pReq->m_tSentMs = SnmpNowMs();
     m_dwResponseTime = static_cast<uint32_t>(m_pReq->m_tSentMs);
 
-    int rc = reuse ? 0 : OpenSession();
+    m_strErrorText.clear();
+    int rc = 0;
+    if (!reuse) {
+        CLibraryLogCapture log;
+        rc = OpenSession();
+        if (rc == kErrorLocal) {
+            m_strErrorText = log.Text();
+            if (m_strErrorText.empty() && snmp_errno != 0)
+                m_strErrorText = snmp_api_errstring(snmp_errno);
+        }
+    }
     m_pReq->m_strSessionKey = rc == 0 ? key : std::string();
     if (rc == kErrorNoAnswer) {
         Finish(kErrorNoAnswer);
@@ -520,7 +572,7 @@ bool CSnmpApi::SendRequest() {
             if (!ParseOid(name, o))
                 continue;
             if (!type)
-                type = TypeLetterFromMib(o);
+                type = TypeLetterFromMib(name, o);
             // Texts go to the agent as CP932.
             if (type == 's')
                 value = charset::Utf8ToCp932(value);

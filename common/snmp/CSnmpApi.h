@@ -97,6 +97,8 @@ public:
 
     int m_nRequest = kRequestGet;
     uint32_t m_dwResponseTime = 0; // ms from sending to finishing (all walk steps)
+    // The library's reason when a request could not be sent (empty otherwise).
+    std::string m_strErrorText;
     int m_nState = kStateIdle;
     int m_nError = kErrorNone;
     int m_nMode = 0;

@@ -33,16 +33,7 @@ bool IsDigit(char c) {
 
 // The MIB node of the first label of a printed name ("ifDescr.3 = ..." -> ifDescr).
 tree* FirstLabelNode(const std::string& printed) {
-    size_t dot = printed.find('.');
-    if (dot == std::string::npos)
-        return nullptr;
-    std::string label = printed.substr(0, dot);
-    size_t colon = label.rfind(':');
-    if (colon != std::string::npos)
-        label = label.substr(colon + 1);
-    if (label.empty())
-        return nullptr;
-    return find_node(label.c_str(), get_tree_head());
+    return printed.find('.') == std::string::npos ? nullptr : FindLabelNode(printed);
 }
 
 std::string TcName(const tree* tp) {
@@ -343,4 +334,14 @@ int CompareOid(const std::string& a, const std::string& b) {
         return 1;
     int c = snmp_oid_compare(oa, la, ob, lb);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+tree* FindLabelNode(std::string_view name) {
+    std::string label(name.substr(0, name.find('.')));
+    const size_t colon = label.rfind(':');
+    if (colon != std::string::npos)
+        label = label.substr(colon + 1);
+    if (label.empty() || (label[0] >= '0' && label[0] <= '9'))
+        return nullptr;
+    return find_node(label.c_str(), get_tree_head());
 }

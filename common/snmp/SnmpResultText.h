@@ -9,7 +9,13 @@
 #include <string_view>
 #include <vector>
 
+struct tree;
 struct variable_list;
+
+// The MIB node of the label before the first "." of an object name (module prefix dropped):
+// "sysUpTime.0" is sysUpTime, though a MIB may declare sysUpTimeInstance for the instance.
+// nullptr when the name begins with a number or names no node.
+tree* FindLabelNode(std::string_view name);
 
 // One result line from the library's printed variable; empty when it holds no "=".
 std::string FormatVarbind(std::string_view printed, bool bObjectIdentifier);

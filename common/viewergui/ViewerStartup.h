@@ -1,5 +1,7 @@
 #pragma once
 // The start-up steps every viewer program takes before and around its application object.
+#include "platform/QtTranslations.h"
+
 #include <QApplication>
 
 #include <string>
@@ -26,6 +28,7 @@ std::string DocumentPath(const std::string& strGiven);
 // main() of a viewer: App has InitInstance(args) and ExitInstance().
 template <class App> int RunViewer(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    platform::InstallQtTranslations();
     ResetLocaleToC();
     App app;
     if (!app.InitInstance(CommandLineArguments()))

@@ -26,7 +26,7 @@ int CTrafSelect::DoModal() {
 std::vector<std::string> CTrafSelect::ListFiles(int nMode) {
     const bool bGraph = nMode != 0;
     const QString folder =
-        QString::fromStdString(platform::ProgramPath(bGraph ? "traffic" : "ZANKO"));
+        QString::fromStdString(platform::ProgramFolderPath(bGraph ? "traffic" : "ZANKO"));
     const QString suffix = bGraph ? QStringLiteral("trf") : QStringLiteral("zko");
     std::vector<std::string> names;
     const QFileInfoList entries =

@@ -330,6 +330,11 @@ void CMibBrowser::OnExecute() {
         m_nReqMode == kReqNormal ? StartNormal(nTimeout, nRetry) : StartWalk(nTimeout, nRetry);
     if (!bStarted) {
         MibToolsHost().MessageBox(this, QStringLiteral("リクエストを送信できません。"));
+        // The library's reason, where it gave one, stays in the status line.
+        if (!m_api.m_strErrorText.empty())
+            m_pStatus->setText(
+                QStringLiteral("<font face=Terminal size=10pt color=#ffffff>%1</font>")
+                    .arg(QString::fromStdString(m_api.m_strErrorText).toHtmlEscaped()));
         m_bRunning = false;
         SetIdleControls("開始");
         m_api.Reset();
@@ -378,7 +383,11 @@ void CMibBrowser::OnProgressTimer() {
 
 void CMibBrowser::RefreshStatus() {
     const unsigned n = static_cast<unsigned>(m_api.GetResultLines().size());
-    const double t = m_start.isValid() ? static_cast<double>(m_start.elapsed()) / 1000.0 : 0.0;
+    // A finished request counts its own time, not the progress timer's tick that noticed it.
+    const double t = m_api.m_nState == CSnmpApi::kStateFinished
+                         ? static_cast<double>(m_api.m_dwResponseTime) / 1000.0
+                     : m_start.isValid() ? static_cast<double>(m_start.elapsed()) / 1000.0
+                                         : 0.0;
     const double r = t > 0.0 ? n / t : 0.0;
     char buf[512];
     std::snprintf(buf, sizeof buf,

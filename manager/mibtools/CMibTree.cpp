@@ -254,6 +254,10 @@ void CMibTree::RebuildTree() {
         m_pTree->scrollToItem(m_pSelectAfterBuild);
         m_pTree->setCurrentItem(m_pSelectAfterBuild);
     } else if (pRoot) {
+        // Without a remembered choice the view would make its first item current when it
+        // gets the focus, and that would replace the caller's preset name with "[iso]".
+        const QSignalBlocker block(m_pTree);
+        m_pTree->setCurrentItem(pRoot, 0, QItemSelectionModel::NoUpdate);
         m_pTree->scrollToItem(pRoot);
     }
 }

@@ -94,6 +94,10 @@ public:
     // Expressions.
     static int ParseVariableNames(const std::string& strExpression, std::vector<std::string>& list);
     static std::string GetVariableList(const std::string& strExpression);
+    // The first variable of a MIBGET expression that the answer does not hold (the library
+    // may print it under another name: a numeric or a quoted string index), empty when all
+    // are there.
+    std::string MissingVariable(const std::string& strResult) const;
     static double EvalExpression(const std::string& strResult, const std::string& strExpression);
     static double EvalDeltaExpression(const std::string& strPrev, const std::string& strCur,
                                       const std::string& strExpression);
@@ -134,6 +138,7 @@ public:
     int m_nLogLimit = kLogLimitMonth;
     CSnmpApi m_snmp;
     std::string m_strPrevResult;
+    bool m_bMissingLogged = false; // "not in the answer" is logged once per polling
     CCheckTCP m_tcp;
     std::string m_strDescription;
     CExec m_exec;

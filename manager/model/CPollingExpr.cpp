@@ -105,6 +105,24 @@ std::string CPolling::GetVariableList(const std::string& strExpression) {
     return out;
 }
 
+std::string CPolling::MissingVariable(const std::string& strResult) const {
+    tagMibGetDefinition def;
+    if (!ParseMibGetDefinition(m_strDefinition, def) || def.strMode == "EXIST" ||
+        def.strMode == "PROC" || def.strMode == "AMAP") {
+        return {};
+    }
+    std::vector<std::string> names;
+    ParseVariableNames(def.strExpression, names);
+    for (const std::string& name : names) {
+        if (strResult.find(name + "=") == std::string::npos &&
+            strResult.find(name + " ") == std::string::npos &&
+            GetValueText(strResult, name).empty()) {
+            return name;
+        }
+    }
+    return {};
+}
+
 double CPolling::EvalExpression(const std::string& strResult, const std::string& strExpression) {
     const std::string text = Substitute(
         strExpression, [&](const std::string& name) { return GetValueDouble(strResult, name); });

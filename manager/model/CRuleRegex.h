@@ -6,7 +6,26 @@
 
 namespace rules {
 
-// True when the expression compiles; otherwise false with the library's error number.
+// The kinds of expression errors the rule editors report ("Code=%d").
+enum RegexErrorKind : int {
+    kErrCollate = 0,
+    kErrCtype = 1,
+    kErrEscape = 2,
+    kErrBackref = 3,
+    kErrBrack = 4,
+    kErrParen = 5,
+    kErrBrace = 6,
+    kErrBadBrace = 7,
+    kErrRange = 8,
+    kErrSpace = 9,
+    kErrBadRepeat = 10,
+    kErrComplexity = 11,
+    kErrStack = 12,
+    kErrParse = 13,
+    kErrSyntax = 14,
+};
+
+// True when the expression compiles; otherwise false with the kind of the error.
 bool RegexCompiles(const std::string& strRegex, int* pErrorCode = nullptr);
 // True only when the expression compiles and matches the entire text. A failure of any kind
 // (bad expression, limit reached) counts as no match.

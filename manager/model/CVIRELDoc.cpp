@@ -172,11 +172,13 @@ void CVIRELDoc::RemoveView(CDocView* pView) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
 }
 
-void CVIRELDoc::UpdateAllViews(int32_t nHint) {
+void CVIRELDoc::UpdateAllViews(int32_t nHint, CDocView* pSender) {
     // A view may unregister while it is told.
     std::vector<CDocView*> views = m_views;
     for (CDocView* pView : views) {
-        pView->OnUpdate(nHint);
+        if (pView != pSender) {
+            pView->OnUpdate(nHint);
+        }
     }
 }
 

@@ -79,7 +79,8 @@ public:
     // ---- Views, the event sink and the application.
     void AddView(CDocView* pView);
     void RemoveView(CDocView* pView);
-    void UpdateAllViews(int32_t nHint);
+    // Every view but the sender is told.
+    void UpdateAllViews(int32_t nHint, CDocView* pSender = nullptr);
     CDocView* GetMapListView() const;
     void SelectInMapView(const std::string& strName, bool bFlag);
     void SetEventSink(CEventSink* pSink) { m_pEventSink = pSink; }

@@ -163,6 +163,16 @@ void CVIRELDoc::PollNodes() {
                         result.find("sysUpTimeInstance") != std::string::npos) {
                         node.SetSysUpTime(result);
                     }
+                    // Otherwise the polling would judge a missing variable as 0 for ever.
+                    if (polling.m_snmp.m_nError == 0 && !polling.m_bMissingLogged) {
+                        const std::string missing = polling.MissingVariable(result);
+                        if (!missing.empty()) {
+                            polling.m_bMissingLogged = true;
+                            AddEventLog(1, kTypeMonitor, node.m_strName,
+                                        GetPollingDisplayName(polling) + ": 変数 " + missing +
+                                            " が応答にありません");
+                        }
+                    }
                     report(polling.OnMibResult(polling.m_snmp.m_nError != 0, result), "NODE=");
                 } else {
                     ProcessAddressMap(node, polling, now);

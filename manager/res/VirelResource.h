@@ -76,9 +76,13 @@ inline constexpr int ID_PRINTER_MIB = 32832;
 inline constexpr int ID_UPS_MIB = 32833;
 inline constexpr int ID_SNMPV3_MIB = 32834;
 inline constexpr int ID_IF_MIB = 33006;
-// Application screens.
+// Document screens.
+inline constexpr int ID_NODE_FINDER = 32821;
+inline constexpr int ID_ADDRESS_LIST = 32824;
 inline constexpr int ID_LOG_CHART = 32825;
+inline constexpr int ID_BUSINESS_HOURS = 32843;
 inline constexpr int ID_POLLING_LIST = 33010;
+inline constexpr int ID_POLLING_GRAPH = 33011;
 // User tools of the node menus: 33000 + n.
 inline constexpr int ID_USER_TOOL_BASE = 33000;
 

@@ -60,7 +60,7 @@ void SelectValue(QComboBox* pList, const QString& strValue) {
 }
 
 QStringList FilesIn(const char* folder, const char* pattern) {
-    const QDir dir(Q(platform::ProgramPath(folder)));
+    const QDir dir(Q(platform::ProgramFolderPath(folder)));
     return dir.entryList({QString::fromUtf8(pattern)}, QDir::Files, QDir::Name);
 }
 

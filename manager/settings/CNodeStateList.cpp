@@ -517,6 +517,9 @@ void CNodeStateList::OnAcknowledge() {
     if (!m_pNode || !pDoc)
         return;
     m_pNode->Acknowledge(*pDoc, m_pReason->currentText().toStdString());
+    // The node's own state (its picture here and on the map) follows at once, not at the
+    // engine's next pass.
+    pDoc->UpdateMapState();
     UpdateStateView();
 }
 

@@ -43,7 +43,11 @@ int CCheckUpdateDlg::DoModal() {
     pText->setObjectName(QStringLiteral("page"));
     pText->setTextFormat(Qt::PlainText);
     pText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    pText->setText(QString::fromStdString(url));
+    // Without a server there is no page to show: say so rather than show an empty box.
+    pText->setText(url.empty()
+                       ? QStringLiteral("更新確認サーバ（Setup の UPDATESERVER）が設定されて"
+                                        "いないため、更新版を確認できません。")
+                       : QString::fromStdString(url));
     pLayout->addWidget(pText);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);

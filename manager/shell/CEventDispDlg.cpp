@@ -18,6 +18,8 @@
 
 namespace {
 
+CEventDispDlg::RuleRegistrar g_ruleRegistrar;
+
 constexpr int kOlder = 0;
 constexpr int kNewer = 1;
 
@@ -105,6 +107,10 @@ std::string CEventDispDlg::MakeEventText(const CEventLog& entry) {
     return out;
 }
 
+void CEventDispDlg::SetRuleRegistrar(RuleRegistrar registrar) {
+    g_ruleRegistrar = std::move(registrar);
+}
+
 CEventDispDlg::CEventDispDlg(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle(QStringLiteral("イベントログ詳細"));
     auto* pLayout = new QVBoxLayout(this);
@@ -139,8 +145,7 @@ CEventDispDlg::CEventDispDlg(QWidget* pParent) : QDialog(pParent) {
     m_pNext->setObjectName(QStringLiteral("1249"));
     m_pRegister = new QPushButton(QStringLiteral("通知登録"), this);
     m_pRegister->setObjectName(QStringLiteral("1254"));
-    // The notification rule editor is not part of this build yet.
-    m_pRegister->setEnabled(false);
+    m_pRegister->setEnabled(static_cast<bool>(g_ruleRegistrar));
     auto* pClose = new QPushButton(QStringLiteral("閉じる"), this);
     pClose->setObjectName(QStringLiteral("1"));
     pClose->setDefault(true);
@@ -152,6 +157,10 @@ CEventDispDlg::CEventDispDlg(QWidget* pParent) : QDialog(pParent) {
     pLayout->addLayout(pButtons);
     connect(m_pPrevious, &QPushButton::clicked, this, &CEventDispDlg::OnPrevious);
     connect(m_pNext, &QPushButton::clicked, this, &CEventDispDlg::OnNext);
+    connect(m_pRegister, &QPushButton::clicked, this, [this] {
+        if (g_ruleRegistrar && m_pDoc)
+            g_ruleRegistrar(this, *m_pDoc, m_current);
+    });
     connect(m_pSameNode, &QCheckBox::toggled, this, &CEventDispDlg::OnSameNode);
     connect(pClose, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CVIRELDoc;
@@ -26,6 +27,12 @@ public:
     static std::string MakeEventText(const CEventLog& entry);
     // "%D日%H時間%M分%S秒" of the distance between two times.
     static std::string FormatDistance(int64_t tFrom, int64_t tTo);
+
+    // "通知登録": opens the notification rule editor for the event shown and stores the rule.
+    // The program installs it; without one the button stays disabled.
+    using RuleRegistrar =
+        std::function<void(QWidget* pParent, CVIRELDoc& doc, const CEventLog& entry)>;
+    static void SetRuleRegistrar(RuleRegistrar registrar);
 
     void OnPrevious();
     void OnNext();

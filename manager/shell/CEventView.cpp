@@ -189,6 +189,10 @@ bool CEventView::OnCommand(int nId) {
     return false;
 }
 
+bool CEventView::HasCommand(int nId) const {
+    return nId == ID_LOG_SAVE || nId == ID_LOG_DETAIL;
+}
+
 bool CEventView::OnUpdateCommand(int nId, bool& bEnabled) const {
     if (nId == ID_LOG_SAVE) {
         bEnabled = topLevelItemCount() > 0;

@@ -29,6 +29,7 @@ public:
     void OnInitialUpdate() override;
     bool OnCommand(int nId) override;
     bool OnUpdateCommand(int nId, bool& bEnabled) const override;
+    bool HasCommand(int nId) const override;
     // CEventSink
     void AddEvent(const CEventLog& entry) override;
     void RemoveEvent(const CEventLog& entry) override;

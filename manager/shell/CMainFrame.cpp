@@ -93,6 +93,18 @@ void CMainFrame::CreateMenus() {
     m_pFileMenu->addSeparator();
     AddCommand(m_pFileMenu, ID_APP_EXIT, "アプリケーションの終了(&X)");
 
+    // The canvas's editing commands; its own keys (Ctrl+C, Delete ...) stay with the canvas, so
+    // that they never act on the map while another pane has the focus.
+    QMenu* pEdit = pBar->addMenu(QString::fromUtf8("編集(&E)"));
+    AddCommand(pEdit, ID_EDIT_CUT, "切り取り(&T)");
+    AddCommand(pEdit, ID_EDIT_COPY, "コピー(&C)");
+    AddCommand(pEdit, ID_EDIT_PASTE, "貼り付け(&P)");
+    AddCommand(pEdit, ID_EDIT_CLEAR, "削除(&D)");
+    pEdit->addSeparator();
+    AddCommand(pEdit, ID_EDIT_SELECT_ALL, "すべて選択(&A)");
+    AddCommand(pEdit, ID_GRID_ALIGN, "グリッド整列(&G)");
+    AddCommand(pEdit, ID_COPY_MAP_IMAGE, "MAP画像コピー(&I)");
+
     QMenu* pView = pBar->addMenu(QString::fromUtf8("表示(&V)"));
     QAction* pToolbar = AddCommand(pView, ID_VIEW_TOOLBAR, "ツール バー(&T)");
     pToolbar->setCheckable(true);
@@ -104,12 +116,20 @@ void CMainFrame::CreateMenus() {
     QMenu* pLog = pBar->addMenu(QString::fromUtf8("ログ管理(&L)"));
     AddCommand(pLog, ID_LOG_SAVE, "ログ保存(&L)");
     AddCommand(pLog, ID_LOG_DETAIL, "ログ詳細表示(&D)");
+    pLog->addSeparator();
+    AddCommand(pLog, ID_LOG_CHART, "ログ統計(&L)");
+    AddCommand(pLog, ID_POLLING_LIST, "ポーリング一覧(&P)");
+    AddCommand(pLog, ID_POLLING_GRAPH, "ポーリング・グラフ(&C)");
 
     QMenu* pTools = pBar->addMenu(QString::fromUtf8("ツール(&T)"));
     AddCommand(pTools, ID_MIBTOOL, "MIBツール(&D)");
     AddCommand(pTools, ID_POLLING_METHODS, "ポーリング方式(&P)");
     AddCommand(pTools, ID_TRAF_CONF, "グラフファイル編集(&T)");
     AddCommand(pTools, ID_SNMPV3_USERS, "SNMPv3ユーザ管理(&U)");
+    pTools->addSeparator();
+    AddCommand(pTools, ID_NODE_FINDER, "ノード検索(&N)");
+    AddCommand(pTools, ID_ADDRESS_LIST, "アドレス管理(&A)");
+    AddCommand(pTools, ID_BUSINESS_HOURS, "就業時間設定(&B)");
     pTools->addSeparator();
     AddCommand(pTools, ID_SYSTEM_SETTINGS, "システム設定(&S)");
 
@@ -295,7 +315,29 @@ void CMainFrame::OnCommand(int nId) {
     UpdateCommandStates();
 }
 
+bool CMainFrame::HasCommand(int nId) const {
+    switch (nId) {
+    case ID_APP_EXIT:
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_HELP_INDEX:
+    case ID_HELP:
+    case ID_CONTEXT_HELP:
+    case ID_DEFAULT_HELP:
+    case ID_TRAY_OPEN:
+        return true;
+    default:
+        break;
+    }
+    for (CShellView* pView : Views())
+        if (pView->HasCommand(nId))
+            return true;
+    return m_app.HasCommand(nId);
+}
+
 bool CMainFrame::IsCommandEnabled(int nId) const {
+    if (!HasCommand(nId))
+        return false;
     for (CShellView* pView : Views()) {
         bool bEnabled = true;
         if (pView->OnUpdateCommand(nId, bEnabled))

@@ -36,6 +36,8 @@ public:
     // Routing: the tray's command, then the views, then the application.
     void OnCommand(int nId);
     bool IsCommandEnabled(int nId) const;
+    // True when the frame, a view or the application runs something for the command.
+    bool HasCommand(int nId) const;
     void UpdateCommandStates();
     QAction* Action(int nId) const;
 

@@ -1,6 +1,9 @@
 #include "manager/shell/CMapGenProperty.h"
 
 #include "common/snmp/MibTree.h"
+#include "manager/model/CVIRELDoc.h"
+#include "manager/shell/CVIRELApp.h"
+#include "manager/shell/CWavePlayer.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -15,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -212,14 +214,10 @@ void CMapGenProperty::OnTest() {
     OnOK();
     if (m_strBeepSound.empty())
         return;
-    if (m_strBeepSound == "BEEP") {
-        QApplication::beep();
-        return;
-    }
-    // Played by the desktop's player, detached, the file as one argument.
-    QProcess::startDetached(
-        QStringLiteral("paplay"),
-        {QString::fromStdString(platform::ProgramPath("wav/" + m_strBeepSound))});
+    CWavePlayer::PlaySound(m_strBeepSound, [](const std::string& strText) {
+        if (CVIRELApp* pApp = GetVirelApp())
+            pApp->GetDocument().AddEventLog(1, 0, "", strText);
+    });
 }
 
 void CMapGenProperty::OnBrowseCommand() {

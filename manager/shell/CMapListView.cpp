@@ -647,15 +647,20 @@ void CMapListView::OnClickPick() {
         const bool bAny = !pObject || !pObject->IsNode() || pObject->m_interfaces.empty();
         strInterface = bAny ? "ANY" : dlg.m_strIfIndex;
     }
+    bool bChanged = false;
     if (m_bPickConnect) {
         if (strObject != m_strPickObject)
-            m_doc.AddLine(m_strPickObject, m_strPickInterface, strObject, strInterface,
-                          m_nPickWidth, m_nPickStyle);
+            bChanged = m_doc.AddLine(m_strPickObject, m_strPickInterface, strObject, strInterface,
+                                     m_nPickWidth, m_nPickStyle);
     } else {
+        const size_t nLines = m_doc.m_lineList.size();
         m_doc.DeleteLine(m_strPickObject, m_strPickInterface, strObject, strInterface);
+        bChanged = m_doc.m_lineList.size() != nLines;
     }
-    // Other views learn of the line; the canvas itself only repaints.
-    m_doc.UpdateAllViews(HINT_STATE);
+    if (bChanged)
+        m_doc.SetModifiedFlag();
+    // Other views (the tree's line group) are rebuilt; the canvas itself only repaints.
+    m_doc.UpdateAllViews(HINT_ALL, this);
     viewport()->update();
 }
 
@@ -708,23 +713,7 @@ QMenu* CMapListView::CreateContextMenu(const QPoint& ptClient) {
         if (CVIRELApp* pApp = GetVirelApp())
             pApp->AppendUserTools(*pTools, send);
     }
-    // The canvas's own enabling rules; UPS and SNMPv3 management have no operation.
-    std::vector<QMenu*> menus = {pMenu.get()};
-    for (size_t i = 0; i < menus.size(); ++i) {
-        for (QAction* pAction : menus[i]->actions()) {
-            if (pAction->menu()) {
-                menus.push_back(pAction->menu());
-                continue;
-            }
-            const int nId = pAction->data().toInt();
-            // A rule can only grey an item: the popup's own greying (later taps) stays.
-            bool bEnabled = pAction->isEnabled();
-            bool bRule = true;
-            if (OnUpdateCommand(nId, bRule) && !bRule)
-                bEnabled = false;
-            pAction->setEnabled(bEnabled);
-        }
-    }
+    ApplyCommandStates(*pMenu);
     return pMenu.release();
 }
 
@@ -922,6 +911,54 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
             return true;
         }
         return false;
+    }
+}
+
+bool CMapListView::HasCommand(int nId) const {
+    switch (nId) {
+    case ID_EDIT_CLEAR:
+    case ID_EDIT_SELECT_ALL:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_COPY_MAP_IMAGE:
+    case ID_ADD_TAP:
+    case ID_DELETE_TAP:
+    case ID_DISCONNECT_LINE:
+    case ID_CONNECT_LINE:
+    case ID_GRID_ALIGN:
+    case ID_NEW_WAN:
+    case ID_NEW_BUS:
+    case ID_NEW_RING:
+    case ID_NEW_SUBNET:
+    case ID_WAN_PROPERTIES:
+    case ID_TAP_PROPERTIES:
+    case ID_SUBNET_PROPERTIES:
+    case ID_ACKNOWLEDGE:
+    case ID_MAP_PROPERTIES:
+    case ID_REPOLL:
+    case ID_PAUSE_POLLING:
+        return true;
+    default:
+        return HasCanvasCommand(nId) || (nId > ID_USER_TOOL_BASE && nId <= ID_USER_TOOL_BASE + 3);
+    }
+}
+
+void CMapListView::ApplyCommandStates(QMenu& menu) const {
+    std::vector<QMenu*> menus = {&menu};
+    for (size_t i = 0; i < menus.size(); ++i) {
+        for (QAction* pAction : menus[i]->actions()) {
+            if (pAction->menu()) {
+                menus.push_back(pAction->menu());
+                continue;
+            }
+            if (pAction->isSeparator())
+                continue;
+            const int nId = pAction->data().toInt();
+            bool bRule = true;
+            if (!HasCommand(nId) || (OnUpdateCommand(nId, bRule) && !bRule))
+                pAction->setEnabled(false);
+        }
     }
 }
 

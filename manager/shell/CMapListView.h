@@ -47,6 +47,10 @@ public:
     void OnInitialUpdate() override;
     bool OnCommand(int nId) override;
     bool OnUpdateCommand(int nId, bool& bEnabled) const override;
+    bool HasCommand(int nId) const override;
+    // Greys the items of a popup that nothing runs or the canvas's rules forbid now; the
+    // popup's own greying stays.
+    void ApplyCommandStates(QMenu& menu) const;
 
     // ---- Items.
     const std::vector<tagMapItem>& GetItems() const { return m_items; }

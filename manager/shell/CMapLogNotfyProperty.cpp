@@ -23,6 +23,8 @@
 namespace {
 
 CMapLogNotfyProperty::ReportLogRunner g_reportLogRunner;
+CMapLogNotfyProperty::RuleEditor g_trapEditor;
+CMapLogNotfyProperty::RuleEditor g_alarmEditor;
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -96,10 +98,11 @@ QPushButton* Button(QWidget* pParent, const char* pszId, const char* pszText) {
     return p;
 }
 
-// The rule editors are not part of this build: their buttons stay disabled.
-QPushButton* EditorButton(QWidget* pParent, const char* pszId, const char* pszText) {
+// Without the rule editors their buttons stay disabled.
+QPushButton* EditorButton(QWidget* pParent, const char* pszId, const char* pszText,
+                          const CMapLogNotfyProperty::RuleEditor& editor) {
     QPushButton* p = Button(pParent, pszId, pszText);
-    p->setEnabled(false);
+    p->setEnabled(static_cast<bool>(editor));
     return p;
 }
 
@@ -107,6 +110,11 @@ QPushButton* EditorButton(QWidget* pParent, const char* pszId, const char* pszTe
 
 void CMapLogNotfyProperty::SetReportLogRunner(ReportLogRunner runner) {
     g_reportLogRunner = std::move(runner);
+}
+
+void CMapLogNotfyProperty::SetRuleEditors(RuleEditor trapEditor, RuleEditor alarmEditor) {
+    g_trapEditor = std::move(trapEditor);
+    g_alarmEditor = std::move(alarmEditor);
 }
 
 CMapLogNotfyProperty::tagTrapRule CMapLogNotfyProperty::SplitTrapRule(const std::string& strLine) {
@@ -136,19 +144,43 @@ std::string CMapLogNotfyProperty::JoinAlarmRule(const tagAlarmRule& r) {
 CMapLogNotfyProperty::CMapLogNotfyProperty(CVIRELDoc& doc, QWidget* pParent)
     : QWidget(pParent), m_doc(doc) {}
 
-void CMapLogNotfyProperty::AddTrapRow(const std::string& strLine) {
+QTreeWidgetItem* CMapLogNotfyProperty::AddTrapRow(const std::string& strLine, int nAt) {
+    auto* pItem = new QTreeWidgetItem();
+    SetTrapRow(*pItem, strLine);
+    m_pTrapList->insertTopLevelItem(nAt < 0 ? m_pTrapList->topLevelItemCount() : nAt, pItem);
+    return pItem;
+}
+
+QTreeWidgetItem* CMapLogNotfyProperty::AddAlarmRow(const std::string& strLine, int nAt) {
+    auto* pItem = new QTreeWidgetItem();
+    SetAlarmRow(*pItem, strLine);
+    m_pAlarmList->insertTopLevelItem(nAt < 0 ? m_pAlarmList->topLevelItemCount() : nAt, pItem);
+    return pItem;
+}
+
+void CMapLogNotfyProperty::SetTrapRow(QTreeWidgetItem& item, const std::string& strLine) {
     const tagTrapRule r = SplitTrapRule(strLine);
-    auto* pItem = new QTreeWidgetItem(m_pTrapList);
-    pItem->setIcon(0, LevelIcon(r.strLevel));
+    item.setIcon(0, LevelIcon(r.strLevel));
     const std::string cells[] = {r.strLevel, r.strTrapId, r.strAction, r.strDefinition,
                                  r.strSearch};
     for (int i = 0; i < 5; ++i)
-        pItem->setText(i, Q(cells[i]));
+        item.setText(i, Q(cells[i]));
 }
 
-void CMapLogNotfyProperty::AddAlarmRow(const std::string& strLine) {
+std::string CMapLogNotfyProperty::TrapLineOf(const QTreeWidgetItem& item) {
+    return JoinTrapRule({item.text(0).toStdString(), item.text(1).toStdString(),
+                         item.text(2).toStdString(), item.text(3).toStdString(),
+                         item.text(4).toStdString()});
+}
+
+std::string CMapLogNotfyProperty::AlarmLineOf(const QTreeWidgetItem& item) {
+    return JoinAlarmRule({item.text(0).toStdString(), item.text(1).toStdString(),
+                          item.text(2).toStdString(), item.text(3).toStdString()});
+}
+
+void CMapLogNotfyProperty::SetAlarmRow(QTreeWidgetItem& item, const std::string& strLine) {
     const tagAlarmRule r = SplitAlarmRule(strLine);
-    auto* pItem = new QTreeWidgetItem(m_pAlarmList);
+    QTreeWidgetItem* pItem = &item;
     std::string strIconLevel = r.strLevel;
     if (strIconLevel.size() >= 4 && strIconLevel.compare(strIconLevel.size() - 4, 4, "_NOR") == 0)
         strIconLevel.resize(strIconLevel.size() - 4);
@@ -171,8 +203,10 @@ void CMapLogNotfyProperty::OnInitDialog() {
     pLayout->addWidget(m_pTrapList);
     auto* pTrapButtons = new QHBoxLayout;
     pTrapButtons->addStretch();
-    pTrapButtons->addWidget(EditorButton(this, "1167", "新規"));
-    pTrapButtons->addWidget(EditorButton(this, "1168", "編集"));
+    QPushButton* pTrapNew = EditorButton(this, "1167", "新規", g_trapEditor);
+    QPushButton* pTrapEdit = EditorButton(this, "1168", "編集", g_trapEditor);
+    pTrapButtons->addWidget(pTrapNew);
+    pTrapButtons->addWidget(pTrapEdit);
     QPushButton* pTrapDelete = Button(this, "1169", "削除");
     pTrapButtons->addWidget(pTrapDelete);
     pLayout->addLayout(pTrapButtons);
@@ -182,8 +216,10 @@ void CMapLogNotfyProperty::OnInitDialog() {
     pLayout->addWidget(m_pAlarmList);
     auto* pAlarmButtons = new QHBoxLayout;
     pAlarmButtons->addStretch();
-    pAlarmButtons->addWidget(EditorButton(this, "1170", "新規"));
-    pAlarmButtons->addWidget(EditorButton(this, "1172", "編集"));
+    QPushButton* pAlarmNew = EditorButton(this, "1170", "新規", g_alarmEditor);
+    QPushButton* pAlarmEdit = EditorButton(this, "1172", "編集", g_alarmEditor);
+    pAlarmButtons->addWidget(pAlarmNew);
+    pAlarmButtons->addWidget(pAlarmEdit);
     QPushButton* pAlarmDelete = Button(this, "1174", "削除");
     pAlarmButtons->addWidget(pAlarmDelete);
     pLayout->addLayout(pAlarmButtons);
@@ -254,6 +290,19 @@ void CMapLogNotfyProperty::OnInitDialog() {
     pGrid->addWidget(m_pWinELogTemplate, row++, 1);
     pLayout->addLayout(pGrid);
 
+    connect(pTrapNew, &QPushButton::clicked, this, &CMapLogNotfyProperty::OnNewTrapRule);
+    connect(pTrapEdit, &QPushButton::clicked, this, &CMapLogNotfyProperty::OnEditTrapRule);
+    connect(pAlarmNew, &QPushButton::clicked, this, &CMapLogNotfyProperty::OnNewAlarmRule);
+    connect(pAlarmEdit, &QPushButton::clicked, this, &CMapLogNotfyProperty::OnEditAlarmRule);
+    // A double click edits the selected row, or adds a rule when none is selected.
+    connect(m_pTrapList, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (g_trapEditor)
+            m_pTrapList->selectedItems().isEmpty() ? OnNewTrapRule() : OnEditTrapRule();
+    });
+    connect(m_pAlarmList, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (g_alarmEditor)
+            m_pAlarmList->selectedItems().isEmpty() ? OnNewAlarmRule() : OnEditAlarmRule();
+    });
     connect(pTrapDelete, &QPushButton::clicked, this, &CMapLogNotfyProperty::OnDeleteTrapRules);
     connect(pAlarmDelete, &QPushButton::clicked, this, &CMapLogNotfyProperty::OnDeleteAlarmRules);
     connect(m_pTestSend, &QPushButton::clicked, this, &CMapLogNotfyProperty::OnTestSend);
@@ -271,23 +320,28 @@ void CMapLogNotfyProperty::OnInitDialog() {
             &CMapLogNotfyProperty::OnAuthModeChanged);
     m_pTrapList->installEventFilter(this);
     m_pAlarmList->installEventFilter(this);
-    // The context menus offer deleting; adding needs the rule editors.
-    auto menu = [this](QTreeWidget* pList, int nAddId, int nDeleteId,
+    auto menu = [this](QTreeWidget* pList, int nAddId, int nDeleteId, const RuleEditor* pEditor,
+                       void (CMapLogNotfyProperty::*pfnAdd)(),
                        void (CMapLogNotfyProperty::*pfnDelete)()) {
         connect(pList, &QWidget::customContextMenuRequested, this,
-                [this, pList, nAddId, nDeleteId, pfnDelete](const QPoint& pos) {
+                [this, pList, nAddId, nDeleteId, pEditor, pfnAdd, pfnDelete](const QPoint& pos) {
                     QMenu popup(this);
                     QAction* pAdd = popup.addAction(QStringLiteral("追加(&A)"));
                     pAdd->setData(nAddId);
-                    pAdd->setEnabled(false);
+                    pAdd->setEnabled(static_cast<bool>(*pEditor));
                     QAction* pDelete = popup.addAction(QStringLiteral("削除(&D)\tDelete"));
                     pDelete->setData(nDeleteId);
-                    if (popup.exec(pList->viewport()->mapToGlobal(pos)) == pDelete)
+                    QAction* pChosen = popup.exec(pList->viewport()->mapToGlobal(pos));
+                    if (pChosen == pAdd)
+                        (this->*pfnAdd)();
+                    else if (pChosen == pDelete)
                         (this->*pfnDelete)();
                 });
     };
-    menu(m_pTrapList, 32801, 32800, &CMapLogNotfyProperty::OnDeleteTrapRules);
-    menu(m_pAlarmList, 32802, 32803, &CMapLogNotfyProperty::OnDeleteAlarmRules);
+    menu(m_pTrapList, 32801, 32800, &g_trapEditor, &CMapLogNotfyProperty::OnNewTrapRule,
+         &CMapLogNotfyProperty::OnDeleteTrapRules);
+    menu(m_pAlarmList, 32802, 32803, &g_alarmEditor, &CMapLogNotfyProperty::OnNewAlarmRule,
+         &CMapLogNotfyProperty::OnDeleteAlarmRules);
 
     m_pLogSize->setEditText(Q(m_strLogSize));
     m_pLogSend->setText(Q(m_strLogSend));
@@ -325,6 +379,47 @@ bool CMapLogNotfyProperty::eventFilter(QObject* pWatched, QEvent* pEvent) {
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
+QTreeWidgetItem* CMapLogNotfyProperty::RowToEdit(QTreeWidget& list) {
+    QTreeWidgetItem* pCurrent = list.currentItem();
+    if (pCurrent && pCurrent->isSelected())
+        return pCurrent;
+    QTreeWidgetItem* pFirst = nullptr;
+    for (QTreeWidgetItem* p : list.selectedItems())
+        if (!pFirst || list.indexOfTopLevelItem(p) < list.indexOfTopLevelItem(pFirst))
+            pFirst = p;
+    return pFirst;
+}
+
+void CMapLogNotfyProperty::OnNewTrapRule() {
+    std::string strLine;
+    if (g_trapEditor && g_trapEditor(this, strLine))
+        AddTrapRow(strLine, 0); // at the top: a new rule is tried first
+}
+
+void CMapLogNotfyProperty::OnEditTrapRule() {
+    QTreeWidgetItem* pItem = RowToEdit(*m_pTrapList);
+    if (!pItem || !g_trapEditor)
+        return;
+    std::string strLine = TrapLineOf(*pItem);
+    if (g_trapEditor(this, strLine))
+        SetTrapRow(*pItem, strLine);
+}
+
+void CMapLogNotfyProperty::OnNewAlarmRule() {
+    std::string strLine;
+    if (g_alarmEditor && g_alarmEditor(this, strLine))
+        AddAlarmRow(strLine, 0);
+}
+
+void CMapLogNotfyProperty::OnEditAlarmRule() {
+    QTreeWidgetItem* pItem = RowToEdit(*m_pAlarmList);
+    if (!pItem || !g_alarmEditor)
+        return;
+    std::string strLine = AlarmLineOf(*pItem);
+    if (g_alarmEditor(this, strLine))
+        SetAlarmRow(*pItem, strLine);
+}
+
 void CMapLogNotfyProperty::OnDeleteTrapRules() {
     qDeleteAll(m_pTrapList->selectedItems());
 }
@@ -357,21 +452,13 @@ void CMapLogNotfyProperty::OnOK() {
         return;
     if (m_pTrapRules) {
         m_pTrapRules->clear();
-        for (int i = 0; i < m_pTrapList->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* p = m_pTrapList->topLevelItem(i);
-            m_pTrapRules->push_back(JoinTrapRule(
-                {p->text(0).toStdString(), p->text(1).toStdString(), p->text(2).toStdString(),
-                 p->text(3).toStdString(), p->text(4).toStdString()}));
-        }
+        for (int i = 0; i < m_pTrapList->topLevelItemCount(); ++i)
+            m_pTrapRules->push_back(TrapLineOf(*m_pTrapList->topLevelItem(i)));
     }
     if (m_pAlarmRules) {
         m_pAlarmRules->clear();
-        for (int i = 0; i < m_pAlarmList->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* p = m_pAlarmList->topLevelItem(i);
-            m_pAlarmRules->push_back(
-                JoinAlarmRule({p->text(0).toStdString(), p->text(1).toStdString(),
-                               p->text(2).toStdString(), p->text(3).toStdString()}));
-        }
+        for (int i = 0; i < m_pAlarmList->topLevelItemCount(); ++i)
+            m_pAlarmRules->push_back(AlarmLineOf(*m_pAlarmList->topLevelItem(i)));
     }
     ReadFields();
 }

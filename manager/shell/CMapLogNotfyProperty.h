@@ -12,6 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class CMapLogNotfyProperty : public QWidget {
 public:
@@ -35,6 +36,10 @@ public:
     void OnTestSend();
     void OnTestSave();
     void OnBrowseFolder();
+    void OnNewTrapRule();
+    void OnEditTrapRule();
+    void OnNewAlarmRule();
+    void OnEditAlarmRule();
     void OnDeleteTrapRules();
     void OnDeleteAlarmRules();
     void OnAuthModeChanged();
@@ -43,6 +48,11 @@ public:
     // disabled until one is set.
     using ReportLogRunner = std::function<void(int nFlag)>;
     static void SetReportLogRunner(ReportLogRunner runner);
+    // The rule editors (trap, notification): the stored line to edit, empty for a new rule;
+    // true with the edited line on OK. The program installs the real editors; without them
+    // "新規" and "編集" stay disabled.
+    using RuleEditor = std::function<bool(QWidget* pParent, std::string& strLine)>;
+    static void SetRuleEditors(RuleEditor trapEditor, RuleEditor alarmEditor);
 
     QTreeWidget* TrapList() const { return m_pTrapList; }
     QTreeWidget* AlarmList() const { return m_pAlarmList; }
@@ -63,8 +73,14 @@ public:
 
 private:
     void ReadFields();
-    void AddTrapRow(const std::string& strLine);
-    void AddAlarmRow(const std::string& strLine);
+    QTreeWidgetItem* AddTrapRow(const std::string& strLine, int nAt = -1);
+    QTreeWidgetItem* AddAlarmRow(const std::string& strLine, int nAt = -1);
+    static void SetTrapRow(QTreeWidgetItem& item, const std::string& strLine);
+    static void SetAlarmRow(QTreeWidgetItem& item, const std::string& strLine);
+    static std::string TrapLineOf(const QTreeWidgetItem& item);
+    static std::string AlarmLineOf(const QTreeWidgetItem& item);
+    // The row "編集" works on: focused and selected, else the first selected.
+    static QTreeWidgetItem* RowToEdit(QTreeWidget& list);
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
     CVIRELDoc& m_doc;

@@ -3,6 +3,7 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/NodeMenu.h"
 #include "manager/res/VirelResource.h"
+#include "manager/shell/CMapListView.h"
 #include "manager/shell/CVIRELApp.h"
 
 #include <QCursor>
@@ -265,6 +266,8 @@ QMenu* CMapTreeView::CreateContextMenu() {
         if (CVIRELApp* pApp = GetVirelApp())
             pApp->AppendUserTools(*pTools, send);
     }
+    if (auto* pMapView = dynamic_cast<CMapListView*>(pCanvas))
+        pMapView->ApplyCommandStates(*pMenu);
     return pMenu;
 }
 

@@ -2,6 +2,7 @@
 
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/shell/CWavePlayer.h"
 #include "manager/shell/SetupValues.h"
 
 #include <QApplication>
@@ -10,9 +11,11 @@ void CShellMonitorHooks::PlaySystemBeep() {
     QApplication::beep();
 }
 
-void CShellMonitorHooks::PlayWave(const std::string& /*strPath*/) {
-    // No wave player is linked into the shell yet: the alarm still sounds.
-    QApplication::beep();
+void CShellMonitorHooks::PlayWave(const std::string& strPath) {
+    CVIRELApp& app = m_app;
+    CWavePlayer::PlayWave(strPath, [&app](const std::string& strText) {
+        app.GetDocument().AddEventLog(1, 0, "", strText);
+    });
 }
 
 bool CShellMonitorHooks::IsMainFrameHidden() const {

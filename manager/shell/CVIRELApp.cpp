@@ -207,9 +207,11 @@ void CVIRELApp::OnFileOpen() {
         OpenDocumentFile(path.toStdString());
 }
 
-bool CVIRELApp::OpenDocumentFile(const std::string& strPath) {
+bool CVIRELApp::OpenDocumentFile(const std::string& strGiven) {
     if (m_bInitDone && !SaveModified())
         return false;
+    // The map keeps its place when the working folder changes.
+    const std::string strPath = platform::AbsolutePath(strGiven);
     if (!m_doc.OnOpenDocument(strPath)) {
         ShowMessage(kOpenFailed);
         return false;
@@ -352,6 +354,11 @@ bool CVIRELApp::OnCommand(int nId) {
 }
 
 bool CVIRELApp::IsCommandEnabled(int nId) const {
+    // Every command the application runs can run at any time.
+    return HasCommand(nId);
+}
+
+bool CVIRELApp::HasCommand(int nId) const {
     if (m_commandRunners.count(nId))
         return true;
     switch (nId) {
@@ -366,7 +373,6 @@ bool CVIRELApp::IsCommandEnabled(int nId) const {
     case ID_SYSTEM_SETTINGS:
         return true;
     default:
-        // The recent files, and the tools whose screens are not part of the program yet.
         return nId >= ID_FILE_MRU_FILE1 && nId < ID_FILE_MRU_FILE1 + 4;
     }
 }

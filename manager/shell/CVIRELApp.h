@@ -71,6 +71,8 @@ public:
     // ---- Application commands.
     bool OnCommand(int nId);
     bool IsCommandEnabled(int nId) const;
+    // True when OnCommand runs something for the command.
+    bool HasCommand(int nId) const;
     void OnSystemSettings();
     // Screens outside the shell (MIB tools, logs, node settings) are installed by the program
     // through these; a command with a runner is enabled.

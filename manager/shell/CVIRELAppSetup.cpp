@@ -46,6 +46,8 @@ void CVIRELApp::OnSystemSettings() {
     setup::WriteInt("CLOSEMSG", dlg.m_bCloseMsg ? 1 : 0);
     setup::WriteInt("SAVE_PLOG", dlg.m_bSavePlog ? 1 : 0);
     setup::WriteInt("PLOG_LIMIT", dlg.m_nPlogLimit);
+    if (dlg.m_nPlogLimit != nPlogLimit)
+        m_doc.ApplyPollingLogLimit();
     setup::WriteInt("MINTRAY", dlg.m_bMinTray ? 1 : 0);
     setup::WriteInt("DELMSG", dlg.m_bDelMsg ? 1 : 0);
     setup::WriteInt("NOUNKNOWNRP", dlg.m_bNoUnknownRp ? 1 : 0);

@@ -1,6 +1,7 @@
 #include "manager/shell/VirelScreens.h"
 
 #include "manager/logs/CLogChartDlg.h"
+#include "manager/logs/CPLogDlg.h"
 #include "manager/logs/CSelPollDlg.h"
 #include "manager/logs/CSelRepLogDlg.h"
 #include "manager/logs/CTrafConfDlg.h"
@@ -18,12 +19,18 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
+#include "manager/settings/CAddModAlarmList.h"
+#include "manager/settings/CAddModTrapList.h"
+#include "manager/settings/CAddrListDlg.h"
+#include "manager/settings/CBHDlg.h"
 #include "manager/settings/CMPollingSetupDlg.h"
+#include "manager/settings/CNodeFinderDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/CNodeStateList.h"
 #include "manager/settings/CPingSetup.h"
 #include "manager/settings/CPmListDlg.h"
 #include "manager/settings/CPollingSetupDlg.h"
+#include "manager/shell/CEventDispDlg.h"
 #include "manager/shell/CLauncher.h"
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CMapListView.h"
@@ -166,6 +173,50 @@ void OnPing(CVIRELApp& app, CMapListView& view) {
     dlg.DoModal();
 }
 
+void OnNodeFinder(CVIRELApp& app) {
+    CVIRELDoc& doc = app.GetDocument();
+    CNodeFinderDlg dlg(Frame(app));
+    dlg.m_strStartAddress = QString::fromStdString(doc.m_strFinderFrom);
+    dlg.m_strEndAddress = QString::fromStdString(doc.m_strFinderTo);
+    dlg.m_bUseAmap = doc.m_bUseAmap;
+    if (dlg.DoModal() != IDOK)
+        return;
+    doc.m_strFinderFrom = dlg.m_strStartAddress.toStdString();
+    doc.m_strFinderTo = dlg.m_strEndAddress.toStdString();
+    doc.m_bUseAmap = dlg.m_bUseAmap;
+    doc.StartNodeFinder();
+    doc.SetModifiedFlag();
+}
+
+// The rule editors of the map's log page: an empty line is a new rule.
+template <class Editor> bool EditRuleLine(QWidget* pParent, std::string& strLine) {
+    Editor dlg(pParent);
+    if (!strLine.empty())
+        dlg.FromLine(strLine);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    strLine = dlg.ToLine();
+    return true;
+}
+
+// "通知登録" of the event detail: a LOG rule for the event's text, kept by the node the editor
+// names, else by the map.
+void RegisterEventRule(QWidget* pParent, CVIRELDoc& doc, const CEventLog& entry) {
+    CAddModAlarmList dlg(pParent);
+    dlg.m_strNode = entry.m_strNode;
+    dlg.m_strRegex = entry.m_strText;
+    dlg.m_strLevel = "LOG";
+    dlg.m_bNodeSelect = 1;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const std::string strLine = dlg.ToLine();
+    if (CNodeNetwork* pObject = dlg.m_strNode.empty() ? nullptr : doc.FindObject(dlg.m_strNode))
+        pObject->m_alarmRules.push_back(strLine);
+    else
+        doc.m_defAlarmList.push_back(strLine);
+    doc.SetModifiedFlag();
+}
+
 void InstallCommands(CVIRELApp& app) {
     app.SetCommandRunner(ID_MIBTOOL, [&app] {
         CMibToolDlg dlg(Frame(app));
@@ -185,6 +236,22 @@ void InstallCommands(CVIRELApp& app) {
     });
     app.SetCommandRunner(ID_POLLING_LIST, [&app] {
         CSelPollDlg dlg(Frame(app), &app.GetDocument());
+        dlg.m_bLogOnly = false;
+        dlg.DoModal();
+    });
+    app.SetCommandRunner(ID_POLLING_GRAPH, [&app] {
+        auto* pGraph = new CPLogDlg(nullptr, &app.GetDocument());
+        if (!pGraph->Create())
+            delete pGraph;
+    });
+    app.SetCommandRunner(ID_NODE_FINDER, [&app] { OnNodeFinder(app); });
+    app.SetCommandRunner(ID_ADDRESS_LIST, [&app] {
+        CAddrListDlg dlg(Frame(app));
+        dlg.m_pDoc = &app.GetDocument();
+        dlg.DoModal();
+    });
+    app.SetCommandRunner(ID_BUSINESS_HOURS, [&app] {
+        CBHDlg dlg(app.GetDocument(), Frame(app));
         dlg.DoModal();
     });
     app.SetCommandRunner(ID_TRAF_CONF, [&app] {
@@ -286,6 +353,9 @@ void InstallVirelScreens(CVIRELApp& app) {
             strIndex = dlg.m_strIndex.toStdString();
             return true;
         });
+    CMapLogNotfyProperty::SetRuleEditors(&EditRuleLine<CAddModTrapList>,
+                                         &EditRuleLine<CAddModAlarmList>);
+    CEventDispDlg::SetRuleRegistrar(&RegisterEventRule);
     CMapLogNotfyProperty::SetReportLogRunner([&app](int nFlag) {
         CSelRepLogDlg dlg(Frame(app), &app.GetDocument());
         dlg.m_nFlag = nFlag;
@@ -300,6 +370,8 @@ void UninstallVirelScreens() {
     SetSnmpScreenHost(nullptr);
     SetPollingEditors({}, {});
     CMapLogNotfyProperty::SetReportLogRunner({});
+    CMapLogNotfyProperty::SetRuleEditors({}, {});
+    CEventDispDlg::SetRuleRegistrar({});
     g_pMibToolsHost.reset();
     g_pSnmpScreenHost.reset();
 }

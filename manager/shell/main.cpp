@@ -1,6 +1,7 @@
 // VIREL, the manager.
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelScreens.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    platform::InstallQtTranslations();
     // Number formats and the library's choice between STRING and Hex-STRING must not depend
     // on the user's locale.
     std::setlocale(LC_NUMERIC, "C");

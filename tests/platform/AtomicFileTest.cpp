@@ -29,6 +29,11 @@ TEST(AtomicFile, RewritesAppendsAndKeepsSecretsPrivate) {
     for (auto& e : std::filesystem::directory_iterator(dir.Path()))
         n += e.is_regular_file();
     EXPECT_EQ(n, 2u);
+    // A map the owner opened to the group keeps its mode when it is saved again.
+    ASSERT_EQ(chmod(f.c_str(), 0644), 0);
+    ASSERT_TRUE(WriteFileAtomic(f, "four\r\n", true));
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_FALSE(WriteFileAtomic(dir.File("no/such/folder/x"), "x"));
     EXPECT_FALSE(ReadWholeFile(dir.File("absent"), bytes));
 }

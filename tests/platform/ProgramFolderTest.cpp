@@ -40,6 +40,20 @@ TEST(ProgramFolder, OverrideAndEnvironment) {
     EXPECT_EQ(platform::OpenablePath("/etc\\hostname"), "/etc/hostname");
 }
 
+TEST(ProgramFolder, ARelativeFolderIsMadeAbsoluteOnce) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "home/log");
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    platform::SetProgramFolder("./home");
+    std::filesystem::current_path("/");
+    EXPECT_EQ(platform::GetProgramFolder(), dir.Path() + "home/");
+    EXPECT_EQ(platform::ProgramPath("LOG"), dir.Path() + "home/log");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(platform::AbsolutePath(""), "");
+    EXPECT_EQ(platform::AbsolutePath("/a/./b/../c"), "/a/c");
+}
+
 TEST(ProgramFolder, FolderLookupSkipsTheProgramOfTheSameName) {
     TempDir dir;
     std::filesystem::create_directories(dir.Path() + "Traffic");

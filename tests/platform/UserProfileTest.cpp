@@ -21,10 +21,20 @@ TEST(UserProfile, KeepsValuesPerProgramUnderTheRoot) {
     EXPECT_TRUE(std::filesystem::exists(dir.Path() + "KALMO/ORVALEv4.ini"));
 
     CRecentFileList mru(zanko, 4);
-    for (const char* f : {"a.zko", "b.zko", "c.zko", "d.zko", "e.zko", "c.zko"})
+    for (const char* f : {"/m/a.zko", "/m/b.zko", "/m/c.zko", "/m/d.zko", "/m/e.zko", "/m/c.zko"})
         mru.Add(f);
-    EXPECT_EQ(mru.Files(), (std::vector<std::string>{"c.zko", "e.zko", "d.zko", "b.zko"}));
+    EXPECT_EQ(mru.Files(),
+              (std::vector<std::string>{"/m/c.zko", "/m/e.zko", "/m/d.zko", "/m/b.zko"}));
     CRecentFileList again(zanko, 4);
     EXPECT_EQ(again.Files(), mru.Files());
+    // A name given relative to the working folder is kept absolute, and is the same entry as
+    // its absolute form.
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    mru.Add("./sub/../e.zko");
+    mru.Add(dir.Path() + "e.zko");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(mru.Files(),
+              (std::vector<std::string>{dir.Path() + "e.zko", "/m/c.zko", "/m/e.zko", "/m/d.zko"}));
     unsetenv("XDG_CONFIG_HOME");
 }

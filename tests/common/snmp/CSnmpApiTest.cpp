@@ -294,6 +294,12 @@ TEST_F(SnmpAgentTest, SetItemsTypedFromTheMibOrByLetter) {
     EXPECT_EQ(set.GetResultText(),
               "sysContact.0=STRING: \"ops team\"\nenterprises.99999.5.0=STRING: 場所 A\n");
 
+    // An instance the MIB declares as a node of its own (sysUpTime.0 is sysUpTimeInstance)
+    // takes the type of its label: the request leaves, and the agent refuses the write.
+    CSnmpApi upTime;
+    ASSERT_TRUE(upTime.Set(2, s_agent->Host(), kWriteCommunity, "", "sysUpTime.0=100", 2, 1));
+    EXPECT_EQ(Run(upTime), 5);
+
     // No valid item at all, an unknown object, a wrong type letter: local error 6 at once.
     for (const char* items : {"no equals sign", "noSuchObjectAnywhere.0=1", "sysContact.0:i=x"}) {
         CSnmpApi bad;

@@ -105,8 +105,9 @@ TEST_F(GraphFiles, EditorRejectsPointCountsOutsideTheRange) {
 }
 
 TEST_F(GraphFiles, ChooserListsTheFilesOfEitherFolder) {
-    for (const char* name :
-         {"Traffic/b.trf", "Traffic/a.TRF", "Traffic/notes.txt", "zanko/hr.zko", "zanko/IF.ZKO"})
+    // A real program folder: the viewers' executables stand beside their folders.
+    for (const char* name : {"traffic", "ZANKO", "Traffic/b.trf", "Traffic/a.TRF",
+                             "Traffic/notes.txt", "zanko/hr.zko", "zanko/IF.ZKO"})
         ASSERT_TRUE(testsupport::WriteFileBytes(m_folder->File(name), "x\r\n"));
     mkdir(m_folder->File("Traffic/dir.trf").c_str(), 0755);
     EXPECT_EQ(CTrafSelect::ListFiles(1), (std::vector<std::string>{"a.TRF", "b.trf"}));

@@ -320,6 +320,31 @@ TEST_F(MibBrowserTest, FailuresEndIdleWithTheirMessages) {
     EXPECT_TRUE(m_doc.m_eventList.empty());
 }
 
+TEST_F(MibBrowserTest, StatusCountsTheRequestsOwnTime) {
+    // A GET on loopback takes milliseconds; the progress timer that notices it ticks every
+    // half second, and that tick must not be reported as the request's time.
+    SetObjects({"sysName.0"}, CMibBrowser::kReqNormal);
+    ASSERT_TRUE(Run());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("時間=(\\d+\\.\\d{3})秒")).match(m_p->StatusText());
+    ASSERT_TRUE(m.hasMatch()) << m_p->StatusText().toStdString();
+    EXPECT_LT(m.captured(1).toDouble(), 0.3) << m_p->StatusText().toStdString();
+}
+
+TEST_F(MibBrowserTest, AnUnsendableV3RequestShowsTheLibrarysReason) {
+    // A pass phrase under 8 characters: the library refuses to make the keys.
+    Host().m_messages.clear();
+    m_p->m_nSnmpMode = 2; // SNMPv3 MD5 (list position)
+    m_p->m_strCommunity = QStringLiteral("user");
+    m_p->m_strPassword = QStringLiteral("short");
+    SetObjects({"sysName.0"}, CMibBrowser::kReqNormal);
+    m_p->OnExecute();
+    EXPECT_FALSE(m_p->IsRunning());
+    EXPECT_EQ(Host().m_messages, QStringList{QStringLiteral("リクエストを送信できません。")});
+    EXPECT_TRUE(m_p->StatusText().contains(QStringLiteral("pass")))
+        << m_p->StatusText().toStdString();
+}
+
 TEST_F(MibBrowserTest, FinishedWithoutLinesTellsTheErrorCode) {
     // A walk of a subtree the agent lacks returns nothing: code 2.
     Host().m_messages.clear();

@@ -5,8 +5,10 @@
 #include "platform/UserProfile.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -181,6 +183,21 @@ TEST_F(MibTreePicker, LastSelectionAndFilterRemembered) {
     CMibTree none;
     none.OnInitDialog();
     EXPECT_EQ(none.Filter()->currentIndex(), 0);
+}
+
+TEST_F(MibTreePicker, FirstOpeningKeepsThePresetName) {
+    // No remembered choice: showing the tree and giving it the focus changes nothing.
+    CMibTree dlg;
+    dlg.m_strOid = QStringLiteral("sysDescr.0");
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.Tree()->setFocus();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(dlg.Tree(), &focusIn);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.OidEdit()->text(), QStringLiteral("sysDescr.0"));
+    dlg.OnOK();
+    EXPECT_EQ(dlg.m_strOid, QStringLiteral("sysDescr.0"));
 }
 
 TEST_F(MibTreePicker, Filters) {

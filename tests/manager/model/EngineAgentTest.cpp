@@ -97,4 +97,37 @@ TEST_F(EngineAgentTest, WaitingResultsOfPausedNodesDoNotStopTheMap) {
     EXPECT_EQ(pollings[0]->m_state.GetState(), CVIRELState::STATE_NORMAL);
 }
 
+TEST_F(EngineAgentTest, AVariableMissingFromTheAnswerIsLoggedOnce) {
+    // The library prints the numeric name as "sysServices.0": the expression's variable is not
+    // in the answer, which is logged once however often the polling runs.
+    ManualClock clock(kStart);
+    TestDoc t;
+    t.doc.m_nDefSnmpMode = 2;
+    t.doc.m_nDefPollInt = 10;
+    t.doc.m_nDefRetry = 0;
+    CNodeNetwork& node = AddNode(t.doc, "n1");
+    node.m_strSnmpPort = std::to_string(s_agent->Port());
+    node.m_tNextPoll = clock.Now();
+    CPolling& good = AddPolling(node, "MIBGET:sysServices.0>0", "LOW", "named");
+    CPolling& bad = AddPolling(node, "MIBGET:.1.3.6.1.2.1.1.7.0>0", "LOW", "numeric");
+    auto missingEvents = [&] {
+        int n = 0;
+        for (const auto& p : t.doc.m_eventList)
+            n += p->m_strText.find("が応答にありません") != std::string::npos;
+        return n;
+    };
+    for (int round = 0; round < 3; ++round) {
+        node.m_tNextPoll = clock.Now();
+        t.doc.PollNodes();
+        ASSERT_TRUE(testsupport::RunEventsUntil(
+            [&] { return CSnmpApi::GetRequestsInFlight() == 0; }, 20000));
+        clock.Advance(1);
+        t.doc.PollNodes(); // takes the results
+        clock.Advance(20);
+    }
+    EXPECT_EQ(missingEvents(), 1);
+    EXPECT_FALSE(good.m_bMissingLogged);
+    EXPECT_TRUE(bad.m_bMissingLogged);
+}
+
 } // namespace

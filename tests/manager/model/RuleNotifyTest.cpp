@@ -220,9 +220,26 @@ TEST(RuleNotifyTest, LongTextsDoNotBreakTheMatcher) {
     EXPECT_TRUE(rules::RegexMatchesWhole(".*a", text));
     // Catastrophic backtracking ends at the match limit as "no match".
     EXPECT_FALSE(rules::RegexMatchesWhole("(a*)*b", std::string(5000, 'a')));
-    int code = 0;
-    EXPECT_FALSE(rules::RegexCompiles("(", &code));
-    EXPECT_NE(code, 0);
+}
+
+TEST(RuleNotifyTest, ExpressionErrorsReportTheirKind) {
+    // The kinds as the editors report them: 2 escape, 4 brack, 5 paren, 7 badbrace, 8 range,
+    // 10 badrepeat.
+    const struct {
+        const char* regex;
+        int kind;
+    } cases[] = {
+        {"(", 5},   {"a)", 5},  {"[abc", 4},  {"a{3,1}", 7},
+        {"*a", 10}, {"a\\", 2}, {"[z-a]", 8}, {"(a)\\2", 3},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        EXPECT_FALSE(rules::RegexCompiles(c.regex, &code)) << c.regex;
+        EXPECT_EQ(code, c.kind) << c.regex;
+    }
+    int code = -1;
+    EXPECT_TRUE(rules::RegexCompiles("a{2,3}b", &code));
+    EXPECT_EQ(code, 0);
 }
 
 TEST(RuleNotifyTest, MailActionsQueueTheEntryAndKeepAtMost201) {

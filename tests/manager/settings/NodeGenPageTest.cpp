@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <filesystem>
+
 class NodeSheet : public SettingsTest {
 protected:
     void SetUp() override {
@@ -44,6 +46,20 @@ TEST_F(NodeSheet, NewNodeOpensWithDefaults) {
     EXPECT_FALSE(page.m_pComOrUser->isEnabled());
     EXPECT_FALSE(page.m_pPasswd->isEnabled());
     EXPECT_FALSE(page.m_pReread->isEnabled());
+}
+
+TEST_F(NodeSheet, GraphListComesFromTheFolderBesideTheViewer) {
+    // The traffic viewer's executable and its graph folder differ only in case.
+    std::filesystem::remove_all(m_folder->File("traffic"));
+    std::filesystem::create_directories(m_folder->File("Traffic"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(m_folder->File("traffic"), "program"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(m_folder->File("Traffic/ifInOut.trf"), "x\r\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(m_folder->File("panel/sample.trv"), "x\r\n"));
+    auto pSheet = Open(Doc().FindObject("R1"), false);
+    const CNodeGenPage& page = pSheet->m_genPage;
+    ASSERT_TRUE(page.IsCreated());
+    EXPECT_NE(page.m_pTraffic->findText("ifInOut.trf"), -1);
+    EXPECT_NE(page.m_pPanel->findText("sample.trv"), -1);
 }
 
 TEST_F(NodeSheet, LeavingTheGeneralPageChecksInOrder) {

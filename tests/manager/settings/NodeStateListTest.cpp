@@ -4,11 +4,13 @@
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/CNodeStateList.h"
 #include "manager/settings/SaveFileName.h"
+#include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -210,12 +212,18 @@ TEST_F(NodeStateListTest, UpTimeAndDhcpLines) {
 
 TEST_F(NodeStateListTest, AcknowledgeAndLevelChanges) {
     Poll(1).m_state.m_nState = 4;
+    Doc().UpdateMapState(); // the node's state as the engine's pass leaves it
+    ASSERT_EQ(m_pNode->m_nState, 4);
     Open();
     ASSERT_TRUE(m_pDlg->m_pAck->isEnabled());
     m_pDlg->m_pReason->setCurrentText(QStringLiteral("電源断を確認"));
     m_pDlg->m_pAck->click();
     EXPECT_EQ(Poll(1).m_state.GetState(), 3);
     EXPECT_EQ(m_pNode->m_nAlarmCount, 0);
+    // The node's state and its picture follow without 更新.
+    EXPECT_EQ(m_pNode->m_nState, 3);
+    EXPECT_EQ(m_pDlg->m_pStateIcon->pixmap().toImage(),
+              m_app->GetLargeImage(m_app->GetIconIndex(m_pNode->GetStateKey())).toImage());
     // Only acknowledged records and no alarm left: nothing to acknowledge.
     EXPECT_FALSE(m_pDlg->m_pAck->isEnabled());
 

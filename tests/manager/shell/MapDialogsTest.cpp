@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -36,6 +37,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include <filesystem>
 
@@ -371,8 +373,13 @@ TEST_F(MapDialogs, SymbolSheetBuildsShownPagesAndAppliesOnlyThose) {
     CSymbolSelSheet sheet("シンボル選択", nullptr, 2);
     EXPECT_EQ(Drive<CSymbolSelSheet>(sheet, {[&](CSymbolSelSheet& s) {
                                          EXPECT_EQ(s.Tabs()->currentIndex(), 2);
-                                         EXPECT_EQ(names(s.Page(2)),
-                                                   (std::vector<std::string>{"CORE_RT"}));
+                                         // The shipped router icons and the test's own.
+                                         const auto routers = names(s.Page(2));
+                                         EXPECT_NE(
+                                             std::find(routers.begin(), routers.end(), "CORE_RT"),
+                                             routers.end());
+                                         for (const std::string& n : routers)
+                                             EXPECT_NE(n.find("_RT"), std::string::npos) << n;
                                          EXPECT_FALSE(s.Page(6)->IsBuilt());
                                          select(s.Page(2), "CORE_RT");
                                          s.Tabs()->setCurrentIndex(8);
@@ -574,8 +581,14 @@ TEST_F(MapDialogs, AboutAndUpdatePage) {
         return true;
     });
     CCheckUpdateDlg none;
-    Drive<CCheckUpdateDlg>(none, {[](CCheckUpdateDlg& d) { d.reject(); }});
+    QString noneText;
+    Drive<CCheckUpdateDlg>(none, {[&noneText](CCheckUpdateDlg& d) {
+                               noneText = Control<QLabel>(d, "page")->text();
+                               d.reject();
+                           }});
     EXPECT_TRUE(opened.empty());
+    // Without a server the dialog says why it shows no page.
+    EXPECT_TRUE(noneText.contains("UPDATESERVER")) << noneText.toStdString();
     setup::WriteString(CUpdateCheck::kSettingKey, "updates.example:8080");
     CCheckUpdateDlg page;
     Drive<CCheckUpdateDlg>(page, {[](CCheckUpdateDlg& d) { d.reject(); }});

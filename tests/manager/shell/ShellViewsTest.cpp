@@ -2,6 +2,9 @@
 // the tray tip, the stored layout, and the close and minimise settings.
 #include "common/charset/Charset.h"
 #include "manager/model/CEventLog.h"
+#include "manager/model/CNodeNetwork.h"
+#include "manager/model/CPolling.h"
+#include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
 #include "manager/shell/CEventView.h"
 #include "manager/shell/CMainFrame.h"
@@ -414,11 +417,18 @@ TEST_F(ShellViews, SetupDefaultsAndTheSettingsDialog) {
         dlg.m_pToolCommand[0]->setText("ssh $IP  ");
         dlg.m_pToolName[1]->setText("name only");
         dlg.m_pToolCommand[2]->setText("command only");
+        dlg.m_pPlogLimit->setCurrentIndex(0);
         dlg.FromControls();
         return IDOK;
     });
+    CNodeNetwork* pCore = m_app->GetDocument().FindObject("core");
+    ASSERT_NE(pCore, nullptr);
+    pCore->m_pollings.push_back(std::make_unique<CPolling>());
+    ASSERT_EQ(pCore->m_pollings.back()->m_nLogLimit, 44640);
     m_pFrame->OnCommand(ID_SYSTEM_SETTINGS);
     CSyssetupDlg::SetModalRunner(nullptr);
+    // The open map's pollings keep one day at once.
+    EXPECT_EQ(pCore->m_pollings.back()->m_nLogLimit, 1440);
     EXPECT_TRUE(s_bFresh) << "a fresh profile shows the defaults";
     EXPECT_EQ(setup::GetLineSize(), "1");
     EXPECT_EQ(setup::GetCloseMsg(), 1);

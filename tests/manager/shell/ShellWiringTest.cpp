@@ -1,6 +1,7 @@
 // The manager's wiring offscreen: the engine hooks' frame texts, the document's receivers, and
 // every application and canvas command reaching the screen it opens.
 #include "manager/logs/CLogChartDlg.h"
+#include "manager/logs/CPLogDlg.h"
 #include "manager/logs/CSelPollDlg.h"
 #include "manager/logs/CTrafConfDlg.h"
 #include "manager/mibtools/CHrMibDlg.h"
@@ -11,7 +12,12 @@
 #include "manager/mibtools/CPrMibDlg.h"
 #include "manager/mibtools/CSnmpv3UserDlg.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/res/MapMenu.h"
+#include "manager/res/NodeMenu.h"
 #include "manager/res/VirelResource.h"
+#include "manager/settings/CAddrListDlg.h"
+#include "manager/settings/CBHDlg.h"
+#include "manager/settings/CNodeFinderDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/CNodeStateList.h"
 #include "manager/settings/CPingSetup.h"
@@ -28,12 +34,17 @@
 #include "tests/manager/shell/ShellTestSupport.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QToolBar>
 #include <QUdpSocket>
 
 #include <functional>
+#include <set>
 #include <typeindex>
 
 namespace {
@@ -130,6 +141,149 @@ protected:
     std::unique_ptr<CVIRELApp> m_app;
     CMapListView* m_pView = nullptr;
 };
+
+// Every item of a menu and its sub-menus.
+void CollectItems(QMenu& menu, std::vector<QAction*>& items) {
+    for (QAction* pAction : menu.actions()) {
+        if (pAction->menu())
+            CollectItems(*pAction->menu(), items);
+        else if (!pAction->isSeparator())
+            items.push_back(pAction);
+    }
+}
+
+TEST_F(ShellWiring, EveryCommandHasAPlaceAndEveryEnabledItemRuns) {
+    CMainFrame& frame = *m_app->GetMainFrame();
+    // Where a command can be found: the main menu, the tool bar and every context menu.
+    std::vector<QAction*> mainItems;
+    for (QAction* pAction : frame.menuBar()->actions())
+        if (pAction->menu())
+            CollectItems(*pAction->menu(), mainItems);
+    std::set<int> placed;
+    for (QAction* pAction : mainItems)
+        placed.insert(pAction->data().toInt());
+    for (QAction* pAction : frame.GetToolBar()->actions())
+        if (!pAction->isSeparator())
+            placed.insert(pAction->data().toInt());
+    std::vector<std::unique_ptr<QMenu>> popups;
+    for (MapMenu kind : {MapMenu::Map, MapMenu::Tap, MapMenu::Wan, MapMenu::SubMap, MapMenu::Node2})
+        BuildMapMenu(*popups.emplace_back(std::make_unique<QMenu>()), kind, [](int) {});
+    BuildNodeMenu(*popups.emplace_back(std::make_unique<QMenu>()), [](int) {});
+    for (const auto& pMenu : popups) {
+        std::vector<QAction*> items;
+        CollectItems(*pMenu, items);
+        for (QAction* pAction : items)
+            placed.insert(pAction->data().toInt());
+    }
+    // Reached otherwise: the tray's double click, the help keys, the user tools (appended to
+    // the node menus only when set up).
+    const std::set<int> elsewhere = {ID_TRAY_OPEN,          ID_HELP,
+                                     ID_CONTEXT_HELP,       ID_DEFAULT_HELP,
+                                     ID_USER_TOOL_BASE + 1, ID_USER_TOOL_BASE + 2,
+                                     ID_USER_TOOL_BASE + 3};
+    for (int nId = 1; nId < 0x10000; ++nId)
+        if (frame.HasCommand(nId) && !elsewhere.count(nId))
+            EXPECT_TRUE(placed.count(nId)) << "command " << nId << " has no menu item";
+
+    // Every enabled item runs something: the main menu as it is shown ...
+    Click("core");
+    frame.UpdateCommandStates();
+    for (QAction* pAction : mainItems)
+        if (pAction->isVisible() && pAction->isEnabled())
+            EXPECT_TRUE(frame.HasCommand(pAction->data().toInt()))
+                << pAction->text().toStdString() << " is enabled and does nothing";
+    // ... and the canvas's and the tree's popups, for a node, a tap, a WAN and empty canvas.
+    auto checkPopup = [&](QMenu* pMenu, const char* where) {
+        ASSERT_NE(pMenu, nullptr) << where;
+        std::vector<QAction*> items;
+        CollectItems(*pMenu, items);
+        for (QAction* pAction : items)
+            if (pAction->isEnabled())
+                EXPECT_TRUE(frame.HasCommand(pAction->data().toInt()))
+                    << where << ": " << pAction->text().toStdString() << " does nothing";
+        delete pMenu;
+    };
+    auto iconPoint = [&](const std::string& name) {
+        const tagMapItem& item = m_pView->GetItems()[ItemOf(name)];
+        return QPoint(item.x + 16, item.y + 16) - m_pView->GetOrigin();
+    };
+    checkPopup(m_pView->CreateContextMenu(iconPoint("core")), "node");
+    checkPopup(m_pView->CreateContextMenu(iconPoint("wan1")), "WAN");
+    checkPopup(m_pView->CreateContextMenu(QPoint(700, 550)), "canvas");
+    for (const tagMapItem& item : m_pView->GetItems())
+        if (item.IsTap()) {
+            checkPopup(
+                m_pView->CreateContextMenu(QPoint(item.x + 16, item.y + 16) - m_pView->GetOrigin()),
+                "tap");
+            break;
+        }
+}
+
+TEST_F(ShellWiring, DocumentCommandsOpenTheirScreens) {
+    const struct {
+        int nId;
+        const std::type_info& type;
+    } cases[] = {
+        {ID_NODE_FINDER, typeid(CNodeFinderDlg)},
+        {ID_ADDRESS_LIST, typeid(CAddrListDlg)},
+        {ID_BUSINESS_HOURS, typeid(CBHDlg)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nId);
+        EXPECT_TRUE(Enabled(c.nId));
+        ModalCatcher catcher;
+        m_app->GetMainFrame()->OnCommand(c.nId);
+        EXPECT_TRUE(catcher.Saw(c.type)) << catcher.Name();
+    }
+    // The polling list opens over all pollings, not only the logged ones.
+    {
+        ModalCatcher catcher;
+        bool bLogOnly = true;
+        catcher.m_inspect = [&](QDialog& d) {
+            bLogOnly = dynamic_cast<CSelPollDlg&>(d).m_bLogOnly;
+        };
+        m_app->GetMainFrame()->OnCommand(ID_POLLING_LIST);
+        EXPECT_FALSE(bLogOnly);
+    }
+    // The polling graph is a new modeless window each time.
+    auto graphs = [] {
+        int n = 0;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            n += dynamic_cast<CPLogDlg*>(pWidget) && pWidget->isVisible();
+        return n;
+    };
+    m_app->GetMainFrame()->OnCommand(ID_POLLING_GRAPH);
+    m_app->GetMainFrame()->OnCommand(ID_POLLING_GRAPH);
+    EXPECT_EQ(graphs(), 2);
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+        if (dynamic_cast<CPLogDlg*>(pWidget))
+            pWidget->close();
+    PumpEvents(20);
+    EXPECT_EQ(graphs(), 0);
+}
+
+TEST_F(ShellWiring, NodeFinderRangeIsStoredAndMarksTheMap) {
+    // The dialog is given a range and accepted.
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&timer] {
+        if (auto* pDlg = dynamic_cast<CNodeFinderDlg*>(QApplication::activeModalWidget())) {
+            timer.stop();
+            pDlg->m_pStart->setText("192.0.2.10");
+            pDlg->m_pEnd->setText("192.0.2.20");
+            if (pDlg->OnOK())
+                pDlg->done(QDialog::Accepted);
+            else
+                pDlg->reject();
+        }
+    });
+    timer.start();
+    m_app->GetDocument().SetModifiedFlag(false);
+    m_app->GetMainFrame()->OnCommand(ID_NODE_FINDER);
+    EXPECT_EQ(m_app->GetDocument().m_strFinderFrom, "192.0.2.10");
+    EXPECT_EQ(m_app->GetDocument().m_strFinderTo, "192.0.2.20");
+    EXPECT_TRUE(m_app->GetDocument().IsModified());
+}
 
 TEST_F(ShellWiring, HooksReadAndWriteTheFrameTexts) {
     CMonitorHooks& hooks = m_app->GetDocument().GetMonitorHooks();
