@@ -146,6 +146,17 @@ TEST_F(ZankoAgent, NormalGetsWithAnInstanceAndGetsNextWithout) {
               (std::vector<std::vector<std::string>>{{"sysName.0", testsupport::kSysName}}));
 }
 
+TEST_F(ZankoAgent, ThePortInformationOfThePanelsWorksWithAnIndex) {
+    // What a panel port's "情報表示" opens: the shipped file with the port's index.
+    m_settings.m_strIndex = "1";
+    ASSERT_TRUE(m_doc.OnOpenDocument(testsupport::SourceDir() + "dist/zanko/PortInfo.zko"));
+    ASSERT_TRUE(StepUntil([&] { return !m_doc.m_strLastResult.empty(); }));
+    EXPECT_EQ(m_doc.m_strStatus.find("取得失敗"), std::string::npos) << m_doc.m_strStatus;
+    ASSERT_FALSE(m_doc.m_table.m_rows.empty());
+    EXPECT_EQ(m_doc.m_table.m_rows[0][0], "ifDescr.1");
+    EXPECT_FALSE(m_doc.m_table.m_rows[0][1].empty());
+}
+
 TEST_F(ZankoAgent, UnreachableAgentShowsTheErrorAndKeepsTheRows) {
     Open("MODE TABLE\r\nifIndex\r\nifDescr\r\n");
     ASSERT_TRUE(StepUntil([&] { return !m_doc.m_strLastResult.empty(); }));

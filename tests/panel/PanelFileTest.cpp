@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestPaths.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,6 +229,13 @@ TEST_F(PanelFile, TitleAndFiles) {
     EXPECT_EQ(4u, m_doc.m_ports.size());
     EXPECT_EQ(3u, m_doc.m_leds.size());
     EXPECT_EQ(1u, m_doc.m_buttons.size());
+    // Its ports name the graph and information files shipped beside it.
+    for (const auto& port : m_doc.m_ports) {
+        EXPECT_EQ(port->m_strTrafficFile, "Port.trf");
+        EXPECT_EQ(port->m_strInfoFile, "PortInfo.zko");
+    }
+    EXPECT_TRUE(std::filesystem::exists(testsupport::SourceDir() + "dist/Traffic/Port.trf"));
+    EXPECT_TRUE(std::filesystem::exists(testsupport::SourceDir() + "dist/zanko/PortInfo.zko"));
 }
 
 } // namespace

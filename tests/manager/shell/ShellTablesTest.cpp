@@ -3,8 +3,13 @@
 #include "common/snmp/MibTree.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "manager/shell/CVIRELApp.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "tests/manager/shell/ShellTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 
 #include <filesystem>
 
@@ -121,4 +126,45 @@ TEST_F(ShellTables, DhcpAddressMapsAreKeptInTheirArchives) {
     EXPECT_EQ(loaded, map);
     CVIRELApp::LoadStringMap(Program("log/missing.smp"), loaded);
     EXPECT_TRUE(loaded.empty());
+}
+
+TEST(ShippedFiles, TheBuiltProgramFolderHoldsWhatTheProgramsOpen) {
+    const std::string dir = testsupport::ProgramDir();
+    auto read = [](const std::string& path) {
+        std::string bytes;
+        EXPECT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
+        return bytes;
+    };
+    // The manual of F1 and "マニュアル表示": a PDF of several pages.
+    const std::string pdf = read(dir + "ORVALE.pdf");
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    size_t nPages = 0;
+    for (size_t at = pdf.find("/Type /Page\n"); at != std::string::npos;
+         at = pdf.find("/Type /Page\n", at + 1))
+        ++nPages;
+    EXPECT_GE(nPages, 3u);
+    // The library's copyright notice of command 32815.
+    EXPECT_NE(read(dir + "COPYING.txt").find("Net-SNMP"), std::string::npos);
+    // The splash and the map backgrounds are bitmaps that load.
+    for (const char* name : {"Bitmap\\setup.BMP", "bitmap/grid.bmp", "bitmap/floor.bmp"}) {
+        const QImage image(QString::fromStdString(platform::ResolveInFolder(dir, name)));
+        EXPECT_FALSE(image.isNull()) << name;
+    }
+    // Sounds, and the files automatic panels name.
+    EXPECT_FALSE(QDir(QString::fromStdString(dir + "wav"))
+                     .entryList({QStringLiteral("*.wav")}, QDir::Files)
+                     .isEmpty());
+    for (const char* name : {"traffic\\Port.trf", "ZANKO\\PortInfo.zko", "panel/sample4.trv"})
+        EXPECT_TRUE(
+            QFileInfo(QString::fromStdString(platform::ResolveInFolder(dir, name))).isFile())
+            << name;
+    // Every page of the symbol picker lists shipped icons.
+    const QStringList icons = QDir(QString::fromStdString(dir + "ICON"))
+                                  .entryList({QStringLiteral("*.ico")}, QDir::Files);
+    for (const char* marker : {"_PC", "_HB", "_RT", "_NET", "_WS", "_SV", "_CO", "_OT"}) {
+        bool bFound = false;
+        for (const QString& icon : icons)
+            bFound = bFound || icon.contains(QString::fromLatin1(marker));
+        EXPECT_TRUE(bFound) << marker;
+    }
 }

@@ -11,10 +11,13 @@
 #include "manager/mibtools/CMibToolDlg.h"
 #include "manager/mibtools/CPrMibDlg.h"
 #include "manager/mibtools/CSnmpv3UserDlg.h"
+#include "manager/model/CEventLog.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/MapMenu.h"
 #include "manager/res/NodeMenu.h"
 #include "manager/res/VirelResource.h"
+#include "manager/settings/CAddModAlarmList.h"
+#include "manager/settings/CAddModTrapList.h"
 #include "manager/settings/CAddrListDlg.h"
 #include "manager/settings/CBHDlg.h"
 #include "manager/settings/CNodeFinderDlg.h"
@@ -22,25 +25,34 @@
 #include "manager/settings/CNodeStateList.h"
 #include "manager/settings/CPingSetup.h"
 #include "manager/settings/CPmListDlg.h"
+#include "manager/settings/SettingsHooks.h"
 #include "manager/shell/CAddModSubNet.h"
 #include "manager/shell/CAddModTap.h"
 #include "manager/shell/CAddModWan.h"
+#include "manager/shell/CEventDispDlg.h"
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CMapListView.h"
+#include "manager/shell/CMapLogNotfyProperty.h"
 #include "manager/shell/CSetAck.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/shell/CWavePlayer.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "manager/shell/VirelScreens.h"
+#include "platform/ProgramFolder.h"
 #include "tests/manager/shell/ShellTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QUdpSocket>
 
 #include <functional>
@@ -283,6 +295,115 @@ TEST_F(ShellWiring, NodeFinderRangeIsStoredAndMarksTheMap) {
     EXPECT_EQ(m_app->GetDocument().m_strFinderFrom, "192.0.2.10");
     EXPECT_EQ(m_app->GetDocument().m_strFinderTo, "192.0.2.20");
     EXPECT_TRUE(m_app->GetDocument().IsModified());
+}
+
+TEST_F(ShellWiring, TheAlarmPlaysItsWaveAndReportsAMissingOne) {
+    CVIRELDoc& doc = m_app->GetDocument();
+    doc.m_strBeepLevel = "LOW";
+    doc.m_nBeepInterval = 5;
+    std::vector<std::string> played;
+    CWavePlayer::SetPlayer([&](const std::string& strPath, const CWavePlayer::ErrorReport&) {
+        played.push_back(strPath);
+    });
+    doc.m_strBeepSound = "alarm.wav";
+    doc.m_tLastBeep = 0;
+    doc.AlarmBeep(5);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0], platform::ProgramPath("wav/alarm.wav"));
+    // "BEEP" is the system beep, no wave.
+    doc.m_strBeepSound = "BEEP";
+    doc.m_tLastBeep = 0;
+    doc.AlarmBeep(5);
+    EXPECT_EQ(played.size(), 1u);
+
+    // The real player: a wave that is not there gives one event line and returns at once.
+    CWavePlayer::SetPlayer(nullptr);
+    const size_t nEvents = doc.m_eventList.size();
+    doc.m_strBeepSound = "no-such-sound.wav";
+    doc.m_tLastBeep = 0;
+    doc.AlarmBeep(5);
+    PumpEvents(50);
+    ASSERT_EQ(doc.m_eventList.size(), nEvents + 1);
+    EXPECT_EQ(doc.m_eventList.back()->m_strText,
+              CWavePlayer::ErrorText(platform::ProgramPath("wav/no-such-sound.wav")));
+}
+
+TEST_F(ShellWiring, MapWideRulesAreAddedAndEditedOnTheLogPage) {
+    CVIRELDoc& doc = m_app->GetDocument();
+    std::vector<std::string> traps = {"LOW:ANY:EXEC:/bin/true\t:old"};
+    std::vector<std::string> alarms = {"HIGH_NOR:MAIL:a@example.org\tT\tB\t:"};
+    CMapLogNotfyProperty page(doc);
+    page.m_pTrapRules = &traps;
+    page.m_pAlarmRules = &alarms;
+    page.OnInitDialog();
+    for (const char* id : {"1167", "1168", "1170", "1172"})
+        EXPECT_TRUE(page.findChild<QPushButton*>(id)->isEnabled()) << id;
+
+    // "新規" of the notification list: the editor's rule goes to the top.
+    std::vector<std::string> opened;
+    settings::SetModalAnswer([&](QDialog& d) {
+        if (auto* pAlarm = dynamic_cast<CAddModAlarmList*>(&d)) {
+            opened.push_back("alarm " + pAlarm->m_strLevel);
+            pAlarm->m_pLevel->setCurrentText("LOW");
+            pAlarm->m_pNotifyRecovery->setChecked(true);
+            pAlarm->m_pTarget->setText("ops@example.org");
+            return pAlarm->OnOK() ? IDOK : IDCANCEL;
+        }
+        if (auto* pTrap = dynamic_cast<CAddModTrapList*>(&d)) {
+            opened.push_back("trap " + pTrap->m_strLevel + " " + pTrap->m_strRegex);
+            pTrap->m_pRegex->setText("new");
+            return pTrap->OnOK() ? IDOK : IDCANCEL;
+        }
+        return IDCANCEL;
+    });
+    page.findChild<QPushButton*>("1170")->click();
+    // "編集" of the trap list: preset with the selected row, replaced on OK.
+    page.TrapList()->topLevelItem(0)->setSelected(true);
+    page.findChild<QPushButton*>("1168")->click();
+    settings::SetModalAnswer({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"alarm OFF", "trap LOW old"}));
+    page.OnOK();
+    ASSERT_EQ(alarms.size(), 2u);
+    EXPECT_EQ(alarms[0].rfind("LOW:MAIL:ops@example.org", 0), 0u) << alarms[0];
+    EXPECT_EQ(alarms[1], "HIGH_NOR:MAIL:a@example.org\tT\tB\t:");
+    ASSERT_EQ(traps.size(), 1u);
+    EXPECT_EQ(traps[0], "LOW:ANY:EXEC:/bin/true\t:new");
+}
+
+TEST_F(ShellWiring, RegisteringARuleFromAnEventGivesTheNodeALogRule) {
+    CVIRELDoc& doc = m_app->GetDocument();
+    doc.AddEventLog(3, 4, "core", "kernel: link down");
+    CEventDispDlg dlg;
+    dlg.m_pDoc = &doc;
+    dlg.m_pBaseEvent = doc.m_eventList.back().get();
+    std::string node, regex, level;
+    settings::SetModalAnswer([&](QDialog& d) {
+        auto& editor = dynamic_cast<CAddModAlarmList&>(d);
+        node = editor.m_strNode;
+        regex = editor.m_strRegex;
+        level = editor.m_strLevel;
+        editor.m_pTarget->setText("ops@example.org");
+        return editor.OnOK() ? IDOK : IDCANCEL;
+    });
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        QPushButton* pRegister = dlg.findChild<QPushButton*>("1254");
+        ASSERT_NE(pRegister, nullptr);
+        EXPECT_TRUE(pRegister->isEnabled());
+        pRegister->click();
+        dlg.reject();
+    });
+    doc.SetModifiedFlag(false);
+    dlg.DoModal();
+    settings::SetModalAnswer({});
+    EXPECT_EQ(node, "core");
+    EXPECT_EQ(regex, "kernel: link down");
+    EXPECT_EQ(level, "LOG");
+    const CNodeNetwork* pCore = doc.FindObject("core");
+    ASSERT_EQ(pCore->m_alarmRules.size(), 1u);
+    EXPECT_EQ(pCore->m_alarmRules[0].rfind("LOG:MAIL:ops@example.org", 0), 0u)
+        << pCore->m_alarmRules[0];
+    EXPECT_NE(pCore->m_alarmRules[0].find("\t:kernel: link down"), std::string::npos);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(ShellWiring, HooksReadAndWriteTheFrameTexts) {
