@@ -37,8 +37,11 @@ CPanelEventView::CPanelEventView(QWidget* pParent)
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(false);
     setAlternatingRowColors(false);
+    // The selected look is given again: the item rule would otherwise hide a selected row.
     setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
-                                 "border-bottom: 1px solid #d0d0d0; }"));
+                                 "border-bottom: 1px solid #d0d0d0; }"
+                                 "QTreeView::item:selected { background: palette(highlight); "
+                                 "color: palette(highlighted-text); }"));
     OnInitialUpdate();
 }
 

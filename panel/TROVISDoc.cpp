@@ -267,6 +267,7 @@ void CTROVISDoc::PollCycleAt(std::int64_t tNow) {
         if (m_settings.m_strAddress.empty() || !m_settings.m_bPollingEnabled)
             return;
         m_settings.m_bRefresh = false;
+        ++m_nPollNumber;
         // Texts still waiting already ask for the same objects: an agent slower than the
         // interval must not make the queues grow without end.
         if (m_portQueue.empty())
@@ -356,7 +357,12 @@ void CTROVISDoc::Collect(CSnmpApi& snmp, Channel channel) {
     // The values are read from the full result text, the event shows the reduced one.
     const std::string full = nCode == 0 ? snmp.GetResultText() : std::string();
     snmp.Reset();
-    AddEvent(nCode == 0 ? "ポーリング成功" : "ポーリング失敗", text, nCode == 0 ? 0 : 2);
+    if (nCode == 0)
+        AddEvent("ポーリング成功", text, 0);
+    else if (m_nFailureLoggedPoll != m_nPollNumber || m_nPollNumber == 0) {
+        m_nFailureLoggedPoll = m_nPollNumber;
+        AddEvent("ポーリング失敗", text, 2);
+    }
     if (channel == Channel::Port)
         UpdatePorts(nCode, full);
     else

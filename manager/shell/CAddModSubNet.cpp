@@ -33,7 +33,9 @@ CAddModSubNet::CAddModSubNet(QWidget* pParent) : QDialog(pParent) {
     connect(m_pChange, &QPushButton::clicked, this, &CAddModSubNet::OnChangeIcon);
     connect(m_pBrowse, &QPushButton::clicked, this, &CAddModSubNet::OnBrowseMapFile);
     m_chooser = [this] {
-        QFileDialog dlg(this, QString(), QString(), QStringLiteral("*.vrm"));
+        const CVIRELApp* pApp = GetVirelApp();
+        QFileDialog dlg(this, QString(), pApp ? pApp->GetDialogFolder() : QString(),
+                        QStringLiteral("*.vrm"));
         dlg.setDefaultSuffix(QStringLiteral("vrm"));
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setOption(QFileDialog::ReadOnly, false);

@@ -105,9 +105,15 @@ const CEventLog* CEventView::EntryOf(const QTreeWidgetItem* pItem) const {
 }
 
 void CEventView::AddEvent(const CEventLog& entry) {
-    insertTopLevelItem(0, MakeRow(entry));
+    QTreeWidgetItem* pRow = MakeRow(entry);
+    insertTopLevelItem(0, pRow);
     if (topLevelItemCount() == 1)
         CVIRELApp::AutoSizeColumns(*this);
+    // The columns were fitted to the rows of that moment: a later node name must not be cut.
+    constexpr int kNodeColumn = 3;
+    const int nNeed = fontMetrics().horizontalAdvance(pRow->text(kNodeColumn)) + 16;
+    if (columnWidth(kNodeColumn) < nNeed)
+        setColumnWidth(kNodeColumn, nNeed);
     while (topLevelItemCount() > kMaxRows) {
         QTreeWidgetItem* pLast = takeTopLevelItem(topLevelItemCount() - 1);
         ForgetRow(pLast);

@@ -16,7 +16,9 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -199,9 +201,19 @@ bool CVIRELApp::OnFileNew() {
     return true;
 }
 
+QString CVIRELApp::GetDialogFolder() const {
+    const std::string& strPath = m_doc.GetPathName();
+    if (!strPath.empty()) {
+        const QFileInfo map(QString::fromStdString(strPath));
+        if (map.absoluteDir().exists())
+            return map.absolutePath();
+    }
+    return QString::fromStdString(platform::GetProgramFolder());
+}
+
 void CVIRELApp::OnFileOpen() {
     const QString path =
-        QFileDialog::getOpenFileName(m_pMainWnd.get(), QString(), QString(),
+        QFileDialog::getOpenFileName(m_pMainWnd.get(), QString(), GetDialogFolder(),
                                      QString::fromUtf8(kFileFilter) + QStringLiteral(";;*"));
     if (!path.isEmpty())
         OpenDocumentFile(path.toStdString());
@@ -233,9 +245,10 @@ bool CVIRELApp::OnFileSave() {
 }
 
 bool CVIRELApp::OnFileSaveAs() {
-    QString path = QFileDialog::getSaveFileName(m_pMainWnd.get(), QString(),
-                                                QString::fromStdString(m_doc.GetTitle()),
-                                                QString::fromUtf8(kFileFilter));
+    QString path = QFileDialog::getSaveFileName(
+        m_pMainWnd.get(), QString(),
+        QDir(GetDialogFolder()).filePath(QString::fromStdString(m_doc.GetTitle())),
+        QString::fromUtf8(kFileFilter));
     if (path.isEmpty())
         return false;
     if (!path.contains('.'))

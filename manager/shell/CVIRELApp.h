@@ -54,6 +54,8 @@ public:
 
     // The program folder with a trailing '/'.
     std::string GetAppDir();
+    // Where the file dialogs start: the open map's folder, else the program folder.
+    QString GetDialogFolder() const;
 
     // ---- Document: the framework's new, open, save and close.
     bool OnFileNew();

@@ -94,8 +94,12 @@ void CVIRELApp::InitListView(QTreeWidget& list, const std::vector<std::string>& 
     list.setUniformRowHeights(true);
     list.setAllColumnsShowFocus(true);
     list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Grid lines; a style sheet on the items also takes over their selected look, so that is
+    // given again, or a selected row would be drawn without its text.
     list.setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; "
-                                      "border-bottom: 1px solid #d8d8d8; }"));
+                                      "border-bottom: 1px solid #d8d8d8; }"
+                                      "QTreeView::item:selected { background: palette(highlight); "
+                                      "color: palette(highlighted-text); }"));
     QStringList labels;
     for (const std::string& title : titles)
         labels.append(QString::fromStdString(title));
@@ -182,7 +186,7 @@ void CVIRELApp::SaveListAsCsv(std::string strTitle, std::string strFileName, QTr
     if (m_saveFileChooser) {
         path = m_saveFileChooser(QString::fromStdString(strFileName));
     } else {
-        QFileDialog dialog(list.window(), QString(), QString::fromStdString(strFileName),
+        QFileDialog dialog(list.window(), QString(), GetDialogFolder(),
                            QStringLiteral("CSV File (*.csv)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));

@@ -184,6 +184,26 @@ TEST_F(PanelAgent, NoPollWithoutAddressOrWhilePaused) {
     ASSERT_TRUE(CycleUntil([&] { return Idle(); }));
 }
 
+TEST_F(PanelAgent, ASilentAgentIsLoggedOncePerPoll) {
+    // A port and an LED: one poll asks on both channels, and both time out.
+    Read("PORT MODULER 0 0 0 1 1 ifAdminStatus.1 1 2 ifOperStatus.1 1 ABS =:0:12;=:1:10;\n"
+         "LED CIRCLE 0 0 1 1 ifNumber.0 ABS =:0:0;\n");
+    m_settings.m_nTimeout = 1;
+    m_settings.m_nRetry = 0;
+    m_settings.m_nPollInt = 3600;
+    m_settings.m_bRefresh = true;
+    s_agent->Pause();
+    const bool bDone = CycleUntil([&] {
+        return Idle() && m_doc.m_portQueue.empty() && m_doc.m_ledQueue.empty() &&
+               m_doc.m_ports[0]->m_nState == 12 && m_doc.m_leds[0]->m_nLastValue == 0 &&
+               CountKind("ポーリング失敗") >= 1;
+    });
+    CycleUntil([] { return false; }, 300); // nothing more comes
+    s_agent->Resume();
+    ASSERT_TRUE(bDone);
+    EXPECT_EQ(1, CountKind("ポーリング失敗"));
+}
+
 TEST_F(PanelAgent, NoAnswerResetsEveryPortOfTheChannel) {
     Read("PORT MODULER 0 0 0 1 1 ifAdminStatus.1 1 2 ifOperStatus.1 1 ABS =:0:12;=:1:10;\n");
     ASSERT_TRUE(CycleUntil([&] { return CountKind("ポーリング成功") == 1 && Idle(); }));

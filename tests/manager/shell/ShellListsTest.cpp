@@ -3,7 +3,9 @@
 #include "manager/shell/CVIRELApp.h"
 #include "tests/manager/shell/ShellTestSupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QTreeWidget>
 
 namespace {
@@ -40,6 +42,31 @@ protected:
     }
     std::unique_ptr<CVIRELApp> m_app;
 };
+
+TEST_F(ShellLists, ASelectedRowShowsItsText) {
+    QTreeWidget list;
+    list.resize(300, 150);
+    m_app->InitListView(list, {"名前", "値"});
+    Fill(list, {{"WWWWWW", "MMMMMM"}, {"WWWWWW", "MMMMMM"}});
+    list.show();
+    list.topLevelItem(1)->setSelected(true);
+    QApplication::processEvents();
+    const QImage image = list.viewport()->grab().toImage();
+    const QRect row = list.visualItemRect(list.topLevelItem(1));
+    // The row is filled with the highlight, and its text stands out of it.
+    const QColor highlight = list.palette().color(QPalette::Highlight);
+    int nHighlight = 0, nText = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x < row.left() + 150; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == highlight)
+                ++nHighlight;
+            else if (qAbs(c.lightness() - highlight.lightness()) > 60)
+                ++nText;
+        }
+    EXPECT_GT(nHighlight, 150 * row.height() / 3);
+    EXPECT_GT(nText, 20);
+}
 
 TEST_F(ShellLists, OneColumnFillsTheWindowAndTwoColumnsShareIt) {
     QTreeWidget one;

@@ -395,6 +395,16 @@ TEST_F(ShellViews, CloseAsksWhenSetAndMinimiseWithoutATrayKeepsTheWindow) {
     EXPECT_TRUE(m_app->GetDocument().m_objectMap.empty()) << "the map was closed";
 }
 
+TEST_F(ShellViews, TheEventListsNodeColumnFitsANameThatComesLater) {
+    Start();
+    CVIRELDoc& doc = m_app->GetDocument();
+    m_pEvents->RemoveAllEvents();
+    doc.AddEventLog(0, 0, "", "起動"); // the first row fits the columns: no node yet
+    doc.AddEventLog(3, 2, "core-router-osaka-01", "PING=軽度障害");
+    const int nName = m_pEvents->fontMetrics().horizontalAdvance("core-router-osaka-01");
+    EXPECT_GE(m_pEvents->columnWidth(3), nName);
+}
+
 TEST_F(ShellViews, SetupDefaultsAndTheSettingsDialog) {
     Start();
     EXPECT_EQ(setup::GetMinTray(), 1);

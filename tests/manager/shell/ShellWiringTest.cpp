@@ -44,6 +44,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,6 +57,7 @@
 #include <QTreeWidget>
 #include <QUdpSocket>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <typeindex>
@@ -404,6 +407,25 @@ TEST_F(ShellWiring, RegisteringARuleFromAnEventGivesTheNodeALogRule) {
         << pCore->m_alarmRules[0];
     EXPECT_NE(pCore->m_alarmRules[0].find("\t:kernel: link down"), std::string::npos);
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ShellWiring, FileDialogsStartInTheMapsFolder) {
+    // Whatever the working folder is.
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    QString shown;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* pDlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shown = pDlg->directory().absolutePath();
+            pDlg->reject();
+        }
+    });
+    timer.start();
+    m_app->GetMainFrame()->OnCommand(ID_FILE_OPEN);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(shown, QDir(QString::fromStdString(m_folder->Path())).absolutePath());
 }
 
 TEST_F(ShellWiring, HooksReadAndWriteTheFrameTexts) {
