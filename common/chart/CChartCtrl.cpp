@@ -466,19 +466,37 @@ void CChartCtrl::BuildXY(bool bTime, bool bScatter) {
     Range(0, bData, xMin, xMax, x0, x1, bTime ? 60.0 : 0.0);
     Range(1, bData, yMin, yMax, y0, y1, 0.0);
 
+    // The ticks a large step gives over a range (6 without a usable step); the minor ticks
+    // between them from the small step.
+    auto majorTicks = [](const tagAxis& a, double dFrom, double dTo) {
+        if (a.dLargeStep <= 0 || !(dTo > dFrom))
+            return 6;
+        const double n = std::floor((dTo - dFrom) / a.dLargeStep + 0.5);
+        return static_cast<int>(std::clamp(n, 1.0, 40.0)) + 1;
+    };
+    auto minorTicks = [](const tagAxis& a) {
+        if (a.dLargeStep <= 0 || a.dSmallStep <= 0)
+            return 0;
+        return static_cast<int>(
+            std::clamp(std::floor(a.dLargeStep / a.dSmallStep + 0.5) - 1, 0.0, 20.0));
+    };
     QAbstractAxis* pX;
     if (bTime) {
         auto* dx = new QDateTimeAxis;
         dx->setFormat(TimeFormatToQt(ax.strFormat.empty() ? "%H:%M:%S" : ax.strFormat));
         dx->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x0 * 1000.0)),
                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x1 * 1000.0)));
-        dx->setTickCount(6);
+        dx->setTickCount(majorTicks(ax, x0, x1));
         pX = dx;
     } else {
         auto* vx = new QValueAxis;
         vx->setRange(x0, x1);
         if (!ax.strFormat.empty())
             vx->setLabelFormat(Q(ax.strFormat));
+        if (ax.dLargeStep > 0) {
+            vx->setTickCount(majorTicks(ax, x0, x1));
+            vx->setMinorTickCount(minorTicks(ax));
+        }
         pX = vx;
     }
     auto* vy = new QValueAxis;
@@ -486,11 +504,8 @@ void CChartCtrl::BuildXY(bool bTime, bool bScatter) {
     if (!ay.strFormat.empty())
         vy->setLabelFormat(Q(ay.strFormat));
     if (ay.dLargeStep > 0 && !(ay.nStyle & kAxisAutoScale)) {
-        const double n = std::floor((y1 - y0) / ay.dLargeStep + 0.5);
-        vy->setTickCount(static_cast<int>(std::clamp(n, 1.0, 40.0)) + 1);
-        if (ay.dSmallStep > 0)
-            vy->setMinorTickCount(static_cast<int>(
-                std::clamp(std::floor(ay.dLargeStep / ay.dSmallStep + 0.5) - 1, 0.0, 20.0)));
+        vy->setTickCount(majorTicks(ay, y0, y1));
+        vy->setMinorTickCount(minorTicks(ay));
     } else {
         // An automatic scale ends on round numbers.
         vy->setTickCount(6);

@@ -7,6 +7,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -106,6 +107,27 @@ TEST_F(Chart, AxisRangesCase) {
         c.RefreshChart();
         EXPECT_NEAR(c.AxisMin(CChartCtrl::kAxisY), k.shownMin, 1e-9);
         EXPECT_NEAR(c.AxisMax(CChartCtrl::kAxisY), k.shownMax, 1e-9);
+    }
+}
+
+TEST_F(Chart, TheTimeAxisFollowsItsScaleSteps) {
+    // One hour in steps of ten minutes: seven ticks; without steps the control's own six.
+    for (const auto& [large, ticks] : std::vector<std::pair<double, int>>{{600, 7}, {0, 6}}) {
+        CChartCtrl c;
+        c.resize(400, 300);
+        c.SetChartType(CChartCtrl::kTypeTimeSeries);
+        c.SetAxisStyleX(0);
+        c.SetAxisScale(CChartCtrl::kAxisX, 1700000000, 1700003600);
+        c.SetScaleStep(CChartCtrl::kAxisX, large / 2, large);
+        c.AddDataSeries("s", RGB(255, 0, 0));
+        c.AddDataPoint(Point(1700000600, 1), 0);
+        c.RebuildChart(true);
+        c.RefreshChart();
+        const auto axes = c.Chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1);
+        auto* pAxis = qobject_cast<QDateTimeAxis*>(axes.front());
+        ASSERT_NE(pAxis, nullptr);
+        EXPECT_EQ(pAxis->tickCount(), ticks) << large;
     }
 }
 
