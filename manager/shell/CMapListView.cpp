@@ -906,7 +906,8 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
         bEnabled = true;
         return true;
     default:
-        if (HasCanvasCommand(nId)) {
+        // Every other command the canvas runs is enabled (grid align, taps, user tools ...).
+        if (HasCommand(nId)) {
             bEnabled = true;
             return true;
         }

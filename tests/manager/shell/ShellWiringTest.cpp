@@ -542,7 +542,8 @@ TEST_F(ShellWiring, EnablingFollowsTheSelection) {
     m_pView->ClearSelection();
     for (int nId : {ID_MIB_BROWSER, ID_MIB_SET, ID_PING, ID_TELNET, ID_ACKNOWLEDGE, ID_RMON})
         EXPECT_FALSE(Enabled(nId)) << nId;
-    for (int nId : {ID_MAP_PROPERTIES, ID_NEW_NODE, ID_NEW_WAN, ID_EDIT_SELECT_ALL})
+    for (int nId : {ID_MAP_PROPERTIES, ID_NEW_NODE, ID_NEW_WAN, ID_EDIT_SELECT_ALL, ID_GRID_ALIGN,
+                    ID_COPY_MAP_IMAGE})
         EXPECT_TRUE(Enabled(nId)) << nId;
     Click("core");
     for (int nId : {ID_MIB_BROWSER, ID_MIB_SET, ID_PING, ID_TELNET, ID_ACKNOWLEDGE})
