@@ -10,6 +10,7 @@
 #include "manager/shell/CMapListView.h"
 #include "manager/shell/CMapLookups.h"
 #include "manager/shell/CMapPainter.h"
+#include "manager/shell/CMapTreeView.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "tests/manager/shell/ShellTestSupport.h"
@@ -23,6 +24,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTreeWidget>
 
 #include <deque>
 
@@ -477,6 +479,16 @@ TEST_F(MapCanvas, LinesAreConnectedAndDisconnectedByPickingTwoEnds) {
                 return p->m_nWidth;
         return -1;
     };
+    // The tree's line group, as the user sees it.
+    auto treeLines = [this] {
+        QTreeWidget* pTree = m_app->GetMainFrame()->GetTreeView()->Tree();
+        for (int i = 0; i < pTree->topLevelItemCount(); ++i)
+            if (pTree->topLevelItem(i)->text(0) == QStringLiteral("ﾗｲﾝ"))
+                return pTree->topLevelItem(i)->childCount();
+        return -1;
+    };
+    const int nTreeLines = treeLines();
+    Doc().SetModifiedFlag(false);
     // WAN to a NODE without interfaces: both ends "ANY".
     m_pView->SelectMapObject("wan1", false);
     m_pView->OnCommand(ID_CONNECT_LINE);
@@ -486,6 +498,9 @@ TEST_F(MapCanvas, LinesAreConnectedAndDisconnectedByPickingTwoEnds) {
     EXPECT_FALSE(m_pView->IsLinePickPending());
     EXPECT_EQ(asked, (std::vector<std::string>{"wan1", "core"}));
     EXPECT_EQ(hasLine("wan1", "ANY", "core", "ANY"), 2);
+    // The map asks to be saved, and the tree shows the new line at once.
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(treeLines(), nTreeLines + 1);
 
     // A click on the first object itself draws nothing; a right click cancels.
     const size_t nLines = Doc().m_lineList.size();
@@ -509,6 +524,7 @@ TEST_F(MapCanvas, LinesAreConnectedAndDisconnectedByPickingTwoEnds) {
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(hasLine("core", "ANY", "pc", "ANY"), -1);
     EXPECT_EQ(hasLine("wan1", "ANY", "core", "ANY"), 2);
+    EXPECT_EQ(treeLines(), nTreeLines);
 }
 
 TEST_F(MapCanvas, GridAlignRoundsDownAndMovesOnWhenThePlaceIsTaken) {
@@ -604,10 +620,15 @@ TEST_F(MapCanvas, ContextMenusFollowTheItemKindAndTheLock) {
     auto menu = [this](const QPoint& pt) {
         return std::unique_ptr<QMenu>(m_pView->CreateContextMenu(pt));
     };
+    // The node screens as the program installs them; an item nothing runs is grey.
+    m_app->SetCanvasRunner(ID_NODE_PROPERTIES, [](CMapListView&, const std::string&) {});
+    m_app->SetCanvasRunner(ID_NODE_STATE, [](CMapListView&, const std::string&) {});
     auto pMap = menu(QPoint(250, 220));
     ASSERT_NE(pMap, nullptr);
+    const std::string discovery =
+        m_pView->HasCommand(ID_DISCOVERY) ? "自動発見(&D)" : "自動発見(&D)#";
     EXPECT_EQ(MenuTexts(pMap.get()),
-              (std::vector<std::string>{"新設(&N)", "MAPプロパティ", "自動発見(&D)", "編集(&E)"}));
+              (std::vector<std::string>{"新設(&N)", "MAPプロパティ", discovery, "編集(&E)"}));
     EXPECT_EQ(m_pView->GetAnchor(), QPoint(250, 220) + m_pView->GetOrigin());
     auto pFirstTap = menu(QPoint(116, 316));
     ASSERT_NE(pFirstTap, nullptr);
