@@ -867,18 +867,6 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
         bEnabled = !IsLocked() && pData && pData->hasFormat(mapclip::kMimeType);
         return true;
     }
-    case ID_EDIT_SELECT_ALL:
-    case ID_COPY_MAP_IMAGE:
-    case ID_MAP_PROPERTIES:
-    case ID_NEW_WAN:
-    case ID_NEW_BUS:
-    case ID_NEW_RING:
-    case ID_NEW_SUBNET:
-    case ID_WAN_PROPERTIES:
-    case ID_TAP_PROPERTIES:
-    case ID_SUBNET_PROPERTIES:
-        bEnabled = true;
-        return true;
     case ID_ACKNOWLEDGE:
         bEnabled = bSelection;
         return true;
@@ -901,12 +889,9 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
     case ID_SNMPV3_MIB:
         bEnabled = false;
         return true;
-    case ID_REPOLL:
-    case ID_PAUSE_POLLING:
-        bEnabled = true;
-        return true;
     default:
-        // Every other command the canvas runs is enabled (grid align, taps, user tools ...).
+        // Every other command the canvas runs is enabled (select all, new objects, grid align,
+        // taps, re-poll, user tools ...).
         if (HasCommand(nId)) {
             bEnabled = true;
             return true;

@@ -144,18 +144,12 @@ std::string CMapLogNotfyProperty::JoinAlarmRule(const tagAlarmRule& r) {
 CMapLogNotfyProperty::CMapLogNotfyProperty(CVIRELDoc& doc, QWidget* pParent)
     : QWidget(pParent), m_doc(doc) {}
 
-QTreeWidgetItem* CMapLogNotfyProperty::AddTrapRow(const std::string& strLine, int nAt) {
-    auto* pItem = new QTreeWidgetItem();
-    SetTrapRow(*pItem, strLine);
-    m_pTrapList->insertTopLevelItem(nAt < 0 ? m_pTrapList->topLevelItemCount() : nAt, pItem);
-    return pItem;
+void CMapLogNotfyProperty::AddTrapRow(const std::string& strLine) {
+    SetTrapRow(*new QTreeWidgetItem(m_pTrapList), strLine);
 }
 
-QTreeWidgetItem* CMapLogNotfyProperty::AddAlarmRow(const std::string& strLine, int nAt) {
-    auto* pItem = new QTreeWidgetItem();
-    SetAlarmRow(*pItem, strLine);
-    m_pAlarmList->insertTopLevelItem(nAt < 0 ? m_pAlarmList->topLevelItemCount() : nAt, pItem);
-    return pItem;
+void CMapLogNotfyProperty::AddAlarmRow(const std::string& strLine) {
+    SetAlarmRow(*new QTreeWidgetItem(m_pAlarmList), strLine);
 }
 
 void CMapLogNotfyProperty::SetTrapRow(QTreeWidgetItem& item, const std::string& strLine) {
@@ -390,34 +384,38 @@ QTreeWidgetItem* CMapLogNotfyProperty::RowToEdit(QTreeWidget& list) {
     return pFirst;
 }
 
+void CMapLogNotfyProperty::EditRule(QTreeWidget& list, const RuleEditor& editor, bool bNew,
+                                    std::string (*lineOf)(const QTreeWidgetItem&),
+                                    void (*setRow)(QTreeWidgetItem&, const std::string&)) {
+    if (!editor)
+        return;
+    QTreeWidgetItem* pItem = bNew ? nullptr : RowToEdit(list);
+    if (!bNew && !pItem)
+        return;
+    std::string strLine = pItem ? lineOf(*pItem) : std::string();
+    if (!editor(this, strLine))
+        return;
+    if (!pItem) {
+        pItem = new QTreeWidgetItem();
+        list.insertTopLevelItem(0, pItem); // at the top: a new rule is tried first
+    }
+    setRow(*pItem, strLine);
+}
+
 void CMapLogNotfyProperty::OnNewTrapRule() {
-    std::string strLine;
-    if (g_trapEditor && g_trapEditor(this, strLine))
-        AddTrapRow(strLine, 0); // at the top: a new rule is tried first
+    EditRule(*m_pTrapList, g_trapEditor, true, &TrapLineOf, &SetTrapRow);
 }
 
 void CMapLogNotfyProperty::OnEditTrapRule() {
-    QTreeWidgetItem* pItem = RowToEdit(*m_pTrapList);
-    if (!pItem || !g_trapEditor)
-        return;
-    std::string strLine = TrapLineOf(*pItem);
-    if (g_trapEditor(this, strLine))
-        SetTrapRow(*pItem, strLine);
+    EditRule(*m_pTrapList, g_trapEditor, false, &TrapLineOf, &SetTrapRow);
 }
 
 void CMapLogNotfyProperty::OnNewAlarmRule() {
-    std::string strLine;
-    if (g_alarmEditor && g_alarmEditor(this, strLine))
-        AddAlarmRow(strLine, 0);
+    EditRule(*m_pAlarmList, g_alarmEditor, true, &AlarmLineOf, &SetAlarmRow);
 }
 
 void CMapLogNotfyProperty::OnEditAlarmRule() {
-    QTreeWidgetItem* pItem = RowToEdit(*m_pAlarmList);
-    if (!pItem || !g_alarmEditor)
-        return;
-    std::string strLine = AlarmLineOf(*pItem);
-    if (g_alarmEditor(this, strLine))
-        SetAlarmRow(*pItem, strLine);
+    EditRule(*m_pAlarmList, g_alarmEditor, false, &AlarmLineOf, &SetAlarmRow);
 }
 
 void CMapLogNotfyProperty::OnDeleteTrapRules() {

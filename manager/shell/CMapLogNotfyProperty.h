@@ -73,8 +73,12 @@ public:
 
 private:
     void ReadFields();
-    QTreeWidgetItem* AddTrapRow(const std::string& strLine, int nAt = -1);
-    QTreeWidgetItem* AddAlarmRow(const std::string& strLine, int nAt = -1);
+    void AddTrapRow(const std::string& strLine);
+    void AddAlarmRow(const std::string& strLine);
+    // "新規" (bNew) or "編集" of a rule list through its editor.
+    void EditRule(QTreeWidget& list, const RuleEditor& editor, bool bNew,
+                  std::string (*lineOf)(const QTreeWidgetItem&),
+                  void (*setRow)(QTreeWidgetItem&, const std::string&));
     static void SetTrapRow(QTreeWidgetItem& item, const std::string& strLine);
     static void SetAlarmRow(QTreeWidgetItem& item, const std::string& strLine);
     static std::string TrapLineOf(const QTreeWidgetItem& item);

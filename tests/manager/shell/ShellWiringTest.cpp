@@ -234,22 +234,7 @@ TEST_F(ShellWiring, EveryCommandHasAPlaceAndEveryEnabledItemRuns) {
         }
 }
 
-TEST_F(ShellWiring, DocumentCommandsOpenTheirScreens) {
-    const struct {
-        int nId;
-        const std::type_info& type;
-    } cases[] = {
-        {ID_NODE_FINDER, typeid(CNodeFinderDlg)},
-        {ID_ADDRESS_LIST, typeid(CAddrListDlg)},
-        {ID_BUSINESS_HOURS, typeid(CBHDlg)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.nId);
-        EXPECT_TRUE(Enabled(c.nId));
-        ModalCatcher catcher;
-        m_app->GetMainFrame()->OnCommand(c.nId);
-        EXPECT_TRUE(catcher.Saw(c.type)) << catcher.Name();
-    }
+TEST_F(ShellWiring, PollingListAndGraphOpenAsTheDocumentAsks) {
     // The polling list opens over all pollings, not only the logged ones.
     {
         ModalCatcher catcher;
@@ -464,6 +449,8 @@ TEST_F(ShellWiring, ApplicationCommandsOpenTheirScreens) {
         {ID_MIBTOOL, typeid(CMibToolDlg)},         {ID_POLLING_METHODS, typeid(CPmListDlg)},
         {ID_SNMPV3_USERS, typeid(CSnmpv3UserDlg)}, {ID_LOG_CHART, typeid(CLogChartDlg)},
         {ID_POLLING_LIST, typeid(CSelPollDlg)},    {ID_TRAF_CONF, typeid(CTrafConfDlg)},
+        {ID_NODE_FINDER, typeid(CNodeFinderDlg)},  {ID_ADDRESS_LIST, typeid(CAddrListDlg)},
+        {ID_BUSINESS_HOURS, typeid(CBHDlg)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nId);
