@@ -72,6 +72,16 @@ QAction* CMainFrame::AddCommand(QMenu* pMenu, int nId, const char* pText) {
     return pAction;
 }
 
+void CMainFrame::AddCommands(QMenu* pMenu,
+                             std::initializer_list<std::pair<int, const char*>> items) {
+    for (const auto& [nId, pText] : items) {
+        if (nId == 0)
+            pMenu->addSeparator();
+        else
+            AddCommand(pMenu, nId, pText);
+    }
+}
+
 QAction* CMainFrame::Action(int nId) const {
     auto it = m_actions.find(nId);
     return it == m_actions.end() ? nullptr : it->second;
@@ -95,15 +105,15 @@ void CMainFrame::CreateMenus() {
 
     // The canvas's editing commands; its own keys (Ctrl+C, Delete ...) stay with the canvas, so
     // that they never act on the map while another pane has the focus.
-    QMenu* pEdit = pBar->addMenu(QString::fromUtf8("編集(&E)"));
-    AddCommand(pEdit, ID_EDIT_CUT, "切り取り(&T)");
-    AddCommand(pEdit, ID_EDIT_COPY, "コピー(&C)");
-    AddCommand(pEdit, ID_EDIT_PASTE, "貼り付け(&P)");
-    AddCommand(pEdit, ID_EDIT_CLEAR, "削除(&D)");
-    pEdit->addSeparator();
-    AddCommand(pEdit, ID_EDIT_SELECT_ALL, "すべて選択(&A)");
-    AddCommand(pEdit, ID_GRID_ALIGN, "グリッド整列(&G)");
-    AddCommand(pEdit, ID_COPY_MAP_IMAGE, "MAP画像コピー(&I)");
+    AddCommands(pBar->addMenu(QString::fromUtf8("編集(&E)")),
+                {{ID_EDIT_CUT, "切り取り(&T)"},
+                 {ID_EDIT_COPY, "コピー(&C)"},
+                 {ID_EDIT_PASTE, "貼り付け(&P)"},
+                 {ID_EDIT_CLEAR, "削除(&D)"},
+                 {0, nullptr},
+                 {ID_EDIT_SELECT_ALL, "すべて選択(&A)"},
+                 {ID_GRID_ALIGN, "グリッド整列(&G)"},
+                 {ID_COPY_MAP_IMAGE, "MAP画像コピー(&I)"}});
 
     QMenu* pView = pBar->addMenu(QString::fromUtf8("表示(&V)"));
     QAction* pToolbar = AddCommand(pView, ID_VIEW_TOOLBAR, "ツール バー(&T)");
@@ -113,33 +123,31 @@ void CMainFrame::CreateMenus() {
     pStatus->setCheckable(true);
     pStatus->setChecked(true);
 
-    QMenu* pLog = pBar->addMenu(QString::fromUtf8("ログ管理(&L)"));
-    AddCommand(pLog, ID_LOG_SAVE, "ログ保存(&L)");
-    AddCommand(pLog, ID_LOG_DETAIL, "ログ詳細表示(&D)");
-    pLog->addSeparator();
-    AddCommand(pLog, ID_LOG_CHART, "ログ統計(&L)");
-    AddCommand(pLog, ID_POLLING_LIST, "ポーリング一覧(&P)");
-    AddCommand(pLog, ID_POLLING_GRAPH, "ポーリング・グラフ(&C)");
-
-    QMenu* pTools = pBar->addMenu(QString::fromUtf8("ツール(&T)"));
-    AddCommand(pTools, ID_MIBTOOL, "MIBツール(&D)");
-    AddCommand(pTools, ID_POLLING_METHODS, "ポーリング方式(&P)");
-    AddCommand(pTools, ID_TRAF_CONF, "グラフファイル編集(&T)");
-    AddCommand(pTools, ID_SNMPV3_USERS, "SNMPv3ユーザ管理(&U)");
-    pTools->addSeparator();
-    AddCommand(pTools, ID_NODE_FINDER, "ノード検索(&N)");
-    AddCommand(pTools, ID_ADDRESS_LIST, "アドレス管理(&A)");
-    AddCommand(pTools, ID_BUSINESS_HOURS, "就業時間設定(&B)");
-    pTools->addSeparator();
-    AddCommand(pTools, ID_SYSTEM_SETTINGS, "システム設定(&S)");
-
-    QMenu* pHelp = pBar->addMenu(QString::fromUtf8("ヘルプ(&H)"));
-    AddCommand(pHelp, ID_HELP_INDEX, "マニュアル表示(&H)");
-    AddCommand(pHelp, ID_COPYING, "NET-SNMP著作権表示(&L)");
-    AddCommand(pHelp, ID_HOMEPAGE, "&KALMO.ホームページ");
-    AddCommand(pHelp, ID_CHECK_UPDATE, "更新版の確認");
-    pHelp->addSeparator();
-    AddCommand(pHelp, ID_APP_ABOUT, "バージョン情報(&A)...");
+    AddCommands(pBar->addMenu(QString::fromUtf8("ログ管理(&L)")),
+                {{ID_LOG_SAVE, "ログ保存(&L)"},
+                 {ID_LOG_DETAIL, "ログ詳細表示(&D)"},
+                 {0, nullptr},
+                 {ID_LOG_CHART, "ログ統計(&L)"},
+                 {ID_POLLING_LIST, "ポーリング一覧(&P)"},
+                 {ID_POLLING_GRAPH, "ポーリング・グラフ(&C)"}});
+    AddCommands(pBar->addMenu(QString::fromUtf8("ツール(&T)")),
+                {{ID_MIBTOOL, "MIBツール(&D)"},
+                 {ID_POLLING_METHODS, "ポーリング方式(&P)"},
+                 {ID_TRAF_CONF, "グラフファイル編集(&T)"},
+                 {ID_SNMPV3_USERS, "SNMPv3ユーザ管理(&U)"},
+                 {0, nullptr},
+                 {ID_NODE_FINDER, "ノード検索(&N)"},
+                 {ID_ADDRESS_LIST, "アドレス管理(&A)"},
+                 {ID_BUSINESS_HOURS, "就業時間設定(&B)"},
+                 {0, nullptr},
+                 {ID_SYSTEM_SETTINGS, "システム設定(&S)"}});
+    AddCommands(pBar->addMenu(QString::fromUtf8("ヘルプ(&H)")),
+                {{ID_HELP_INDEX, "マニュアル表示(&H)"},
+                 {ID_COPYING, "NET-SNMP著作権表示(&L)"},
+                 {ID_HOMEPAGE, "&KALMO.ホームページ"},
+                 {ID_CHECK_UPDATE, "更新版の確認"},
+                 {0, nullptr},
+                 {ID_APP_ABOUT, "バージョン情報(&A)..."}});
     AddCommand(nullptr, ID_HELP, "\tF1");
     addAction(Action(ID_HELP));
 

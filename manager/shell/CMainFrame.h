@@ -6,8 +6,10 @@
 
 #include <QMainWindow>
 
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEventView;
@@ -82,6 +84,8 @@ private:
     void CreateToolBar();
     void CreateClient();
     QAction* AddCommand(QMenu* pMenu, int nId, const char* pText);
+    // The items of a menu in order; id 0 is a separator.
+    void AddCommands(QMenu* pMenu, std::initializer_list<std::pair<int, const char*>> items);
     std::vector<CShellView*> Views() const;
     void KeepEventPaneCollapsed();
     // Pane sizes wait until the splitters have their real sizes (the frame is shown).
