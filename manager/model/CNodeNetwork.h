@@ -88,6 +88,13 @@ public:
     std::string m_strPasswd;
     int64_t m_tNextPoll = 0;
     int64_t m_tNextIfPoll = 0;
+    // The scheduler's books on the node, one per pass (CMonitorSchedule), kept in memory only.
+    struct tagSchedule {
+        int64_t tKey = -1;     // first second a visit may do something; -1: nothing to do
+        int32_t nOrder = 0;    // position in the object map at the last walk
+        bool bWatched = false; // watched at the last pass that looked at it
+    };
+    tagSchedule m_schedule[2];
     int32_t m_nAlarmCount = 0;
     std::string m_strMacAddr;
     std::string m_strVendor;

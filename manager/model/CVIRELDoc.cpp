@@ -202,6 +202,7 @@ void CVIRELDoc::SelectInMapView(const std::string& strName, bool bFlag) {
 // ---- Indexes
 
 void CVIRELDoc::IndexObject(const CNodeNetwork& object) const {
+    RescheduleMonitoring();
     if (!object.IsNode()) {
         return;
     }
@@ -214,6 +215,7 @@ void CVIRELDoc::IndexObject(const CNodeNetwork& object) const {
 }
 
 void CVIRELDoc::UnindexObject(const CNodeNetwork& object) const {
+    RescheduleMonitoring();
     if (!object.IsNode()) {
         return;
     }

@@ -18,6 +18,7 @@
 
 #include "manager/model/CEventLog.h"
 #include "manager/model/CHostLookups.h" // echo, mail and daily jobs
+#include "manager/model/CMonitorSchedule.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELLine.h"
 #include "manager/netsvc/CArpTable.h"
@@ -162,6 +163,7 @@ public:
     void InvalidateIndexes() {
         m_bIndexDirty = true;
         m_bLineIndexDirty = true;
+        RescheduleMonitoring();
     }
 
     // ---- Map-wide polling passes.
@@ -177,8 +179,21 @@ public:
     static constexpr int kMaxExecCommands = 20;
     static constexpr int kBusyRetryDelay = 5;
     void MonitorTick();
+    // One pass over the whole map, visiting every watched node whose second has come.
     void PollNodes();
     void PollInterfaces();
+    // The passes of the tick: only the nodes a visit has something to do for (finished
+    // requests and commands, due pollings and interfaces), by the index of next-visit times;
+    // the same visits in the same order as the whole-map passes.
+    void PollDueNodes();
+    void PollDueInterfaces();
+    // Something the scheduler or the map state reads was changed outside the engine's own
+    // paths (objects, intervals, levels, monitoring flags, last-poll times): the next passes
+    // look at the whole map again. Marking the map modified does this as well.
+    void RescheduleMonitoring() const;
+    // The tick walks the whole map on every pass and recomputes the map state on every tick,
+    // as it did before the index; for comparisons and the benchmark.
+    bool m_bScanWholeMap = false;
     void StartPollingRequest(CPolling& polling, int nMode, const std::string& strHost,
                              const std::string& strUser, const std::string& strPassword,
                              int nTimeout, int nRetry);
@@ -198,7 +213,10 @@ public:
     static void SetTickCounter(int32_t n);
 
     // ---- Map state, alarm and node monitoring commands.
+    // The whole pass; the tick runs it only when a state, an object or a connect check
+    // changed (RefreshMapState), else it repeats the last counts.
     void UpdateMapState();
+    void RefreshMapState();
     void AlarmBeep(int32_t nState);
     void RePoll(const std::string& strNode);
     void PausePolling(const std::string& strNode);
@@ -429,6 +447,32 @@ private:
     CMapDocHost* m_pHost = nullptr;
     CMonitorHooks* m_pMonitorHooks = nullptr;
     bool m_bInTick = false;
+
+    // Scheduler: visiting one node, the first second a visit may do something, the passes.
+    void VisitPollings(CNodeNetwork& node, int64_t now);
+    void VisitInterfaces(CNodeNetwork& node, int64_t now);
+    void Visit(int nKind, CNodeNetwork& node, int64_t now);
+    int64_t NextPollingWork(const CNodeNetwork& node, int64_t now) const;
+    int64_t NextInterfaceWork(const CNodeNetwork& node, int64_t now) const;
+    int64_t NextWork(int nKind, const CNodeNetwork& node, int64_t now) const;
+    void WalkNodes(int nKind, bool bKeepIndex = true);
+    void PassDue(int nKind);
+    void TakeStaleSchedule();
+    CMonitorSchedule m_schedules[2] = {CMonitorSchedule(CMonitorSchedule::kPollings),
+                                       CMonitorSchedule(CMonitorSchedule::kInterfaces)};
+    mutable bool m_bScheduleStale = true;
+    // Map state: the counts of the last whole pass and what they were computed from.
+    struct tagMapState {
+        int32_t nWorst = 0;
+        int32_t nNormal = 0;
+        int32_t nFailed = 0;
+        int32_t nWatched = 0;
+    };
+    void PublishMapState();
+    tagMapState m_mapState;
+    uint64_t m_nMapStateChanges = 0;
+    uint64_t m_nMapStateTcpEnds = 0;
+    mutable bool m_bMapStateStale = true;
     // Polling ids met by the map-state pass (kept to reuse its buckets from tick to tick).
     std::unordered_set<std::string_view> m_tickIds;
 

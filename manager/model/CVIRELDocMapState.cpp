@@ -5,6 +5,7 @@
 #include "manager/model/CDocView.h"
 #include "manager/model/CMonitorHooks.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/netsvc/CCheckTCP.h"
 #include "platform/ProgramFolder.h"
 
 namespace {
@@ -23,6 +24,10 @@ void CVIRELDoc::UpdateMapState() {
     int32_t watched = 0;
     bool bChanged = false;
     bool bIdsChanged = false;
+    bool bAcked = false;
+    // Read before the pass: what the pass itself changes is seen by the next one.
+    const uint64_t nStateChanges = CVIRELState::GetChangeCount();
+    const uint64_t nTcpEnds = CCheckTCP::GetEndCount();
     // Duplicate ids are looked for only while the polling-id index counts one (screens that
     // change ids in place mark the map modified, which rebuilds the index). The set keeps its
     // buckets from pass to pass; it holds views of the pollings' ids, which stay put meanwhile.
@@ -56,6 +61,7 @@ void CVIRELDoc::UpdateMapState() {
         }
         if (s == CVIRELState::STATE_REPAIR && node.m_bAutoAck) {
             node.Acknowledge(*this, "自動確認");
+            bAcked = true;
         }
         if (s != node.m_nState) {
             node.m_nState = s;
@@ -72,12 +78,37 @@ void CVIRELDoc::UpdateMapState() {
     if (bIdsChanged) {
         InvalidateIndexes();
     }
+    m_mapState = {worst, normal, failed, watched};
+    m_nMapStateChanges = nStateChanges;
+    m_nMapStateTcpEnds = nTcpEnds;
+    // An acknowledgement may leave the node as it was: the next pass looks again, as it did.
+    m_bMapStateStale = bAcked || bIdsChanged;
 
     AlarmBeep(worst);
     if (bChanged) {
         UpdateAllViews(CDocView::HINT_STATE);
     }
+    PublishMapState();
+}
 
+void CVIRELDoc::RefreshMapState() {
+    // Nothing the pass reads has changed: its counts stand, and only what depends on the time
+    // (the alarm, the availability) is done again.
+    if (m_bScanWholeMap || m_bMapStateStale ||
+        m_nMapStateChanges != CVIRELState::GetChangeCount() ||
+        m_nMapStateTcpEnds != CCheckTCP::GetEndCount()) {
+        UpdateMapState();
+        return;
+    }
+    AlarmBeep(m_mapState.nWorst);
+    PublishMapState();
+}
+
+void CVIRELDoc::PublishMapState() {
+    const int32_t worst = m_mapState.nWorst;
+    const int32_t normal = m_mapState.nNormal;
+    const int32_t failed = m_mapState.nFailed;
+    const int32_t watched = m_mapState.nWatched;
     CMonitorHooks& hooks = GetMonitorHooks();
     char text[128];
     std::snprintf(text, sizeof(text), "正常=%d 異常=%d", normal, failed);
@@ -153,6 +184,7 @@ void CVIRELDoc::RePoll(const std::string& strNode) {
         return;
     }
     pNode->m_bMonitor = 1;
+    RescheduleMonitoring();
     for (auto& pIf : pNode->m_interfaces) {
         pIf->m_tLastPoll = 0;
         if (!bKeepStates) {
@@ -174,6 +206,7 @@ void CVIRELDoc::PausePolling(const std::string& strNode) {
         return;
     }
     if (pNode->IsNode()) {
+        RescheduleMonitoring();
         pNode->m_bMonitor = 0;
         pNode->m_nState = 0;
         for (auto& pIf : pNode->m_interfaces) {

@@ -450,6 +450,7 @@ void CVIRELDoc::DeleteLinesOf(const std::string& strObject) {
 }
 
 void CVIRELDoc::DeleteAllObjects() {
+    RescheduleMonitoring();
     m_objectMap.clear();
     m_addrIndex.clear();
     m_pollingIdCount.clear();

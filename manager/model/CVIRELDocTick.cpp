@@ -2,6 +2,7 @@
 // pollings and interfaces are visited, starting requests, echoes, connects and commands, and
 // collecting what the pump, the echo engine, the connect check or a command has finished.
 // Nothing here waits for the network.
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -29,11 +30,15 @@ bool IsNodeKind(const CNodeNetwork& object) {
     return object.m_strKind.size() == 4 && object.IsNode();
 }
 
+bool IsWatched(const CNodeNetwork& object, bool bBusiness) {
+    return object.m_bMonitor && (!object.m_bPollBh || bBusiness);
+}
+
 // Whether a monitored node is visited on this tick. The first visits are spread five nodes a
 // second (i counts the monitored objects met so far, nodes or not); after that an object comes
 // up once a second.
 bool TakeTurn(const CNodeNetwork& node, int64_t& tNext, bool bBusiness, int64_t now, int64_t& i) {
-    if (!node.m_bMonitor || (node.m_bPollBh && !bBusiness)) {
+    if (!IsWatched(node, bBusiness)) {
         return false;
     }
     if (tNext == 0) {
@@ -45,6 +50,12 @@ bool TakeTurn(const CNodeNetwork& node, int64_t& tNext, bool bBusiness, int64_t 
     }
     tNext = now + 1;
     return IsNodeKind(node);
+}
+
+// The second from which an item with this last poll and interval is due again: a last poll in
+// the future counts as due (the unsigned difference of IntervalPassed).
+int64_t DueFrom(int64_t tNow, int64_t tLast, int32_t nInterval) {
+    return tLast > tNow ? 0 : tLast + (nInterval < 0 ? 0 : nInterval);
 }
 
 // Seconds since the last poll reach the interval; the difference is taken as unsigned 32 bits,
@@ -89,12 +100,12 @@ void CVIRELDoc::MonitorTick() {
     const int32_t n = g_nTick;
     CMonitorHooks& hooks = GetMonitorHooks();
     if (n % 2 != 0) {
-        PollNodes();
+        PollDueNodes();
     } else {
-        PollInterfaces();
+        PollDueInterfaces();
     }
     ProcessPingResults();
-    UpdateMapState();
+    RefreshMapState();
     if (n % 20 == 0) {
         hooks.SendQueuedMail(*this);
         hooks.WatchArpTable(*this);
@@ -116,180 +127,327 @@ void CVIRELDoc::MonitorTick() {
 }
 
 void CVIRELDoc::PollNodes() {
-    const bool bBusiness = IsBusinessHours();
-    const int64_t now = Now();
-    int64_t i = 0;
-    // The command count follows the commands that really run: a polling deleted with its
-    // command (or a closed map) no longer holds a place.
-    m_nExecCount = CPolling::GetRunningExecCount();
+    WalkNodes(CMonitorSchedule::kPollings);
+}
+
+void CVIRELDoc::PollDueNodes() {
+    PassDue(CMonitorSchedule::kPollings);
+}
+
+void CVIRELDoc::VisitPollings(CNodeNetwork& node, int64_t now) {
     CMonitorHooks& hooks = GetMonitorHooks();
-    for (auto& [name, pObject] : m_objectMap) {
-        CNodeNetwork& node = *pObject;
-        if (!TakeTurn(node, node.m_tNextPoll, bBusiness, now, i)) {
+    bool bHaveSettings = false;
+    tagNodeSnmp snmp;
+    for (auto& pPolling : node.m_pollings) {
+        CPolling& polling = *pPolling;
+        const std::string& def = polling.m_strDefinition;
+        if (!polling.m_strLogPrefix.empty()) {
+            polling.LoadPollingLog(); // once, at the first visit after loading
+        }
+
+        auto report = [&](int flags, const char* notifyFormat) {
+            if (!(flags & (CVIRELState::FLAG_LOG | CVIRELState::FLAG_NOTIFY))) {
+                return;
+            }
+            const std::string display = GetPollingDisplayName(polling);
+            const std::string stateName = polling.m_state.GetStateName();
+            if (flags & CVIRELState::FLAG_LOG) {
+                AddEventLog(polling.m_state.GetEventLevel(), kTypeMonitor, node.m_strName,
+                            display + "=" + stateName);
+            }
+            if (flags & CVIRELState::FLAG_NOTIFY) {
+                hooks.NotifyPolling(*this, node.m_strName,
+                                    notifyFormat + node.m_strName + " " + display + "=" + stateName,
+                                    polling.m_strLevel, polling.m_state.GetState(), &polling);
+            }
+        };
+
+        if (polling.m_snmp.m_nState == CSnmpApi::kStateFinished && StartsWith(def, "MIBGET")) {
+            if (def.find(":AMAP") == std::string::npos) {
+                const std::string result = polling.m_snmp.GetResultText();
+                // The library names the instance "sysUpTimeInstance".
+                if (result.find("sysUpTime.0") != std::string::npos ||
+                    result.find("sysUpTimeInstance") != std::string::npos) {
+                    node.SetSysUpTime(result);
+                }
+                // Otherwise the polling would judge a missing variable as 0 for ever.
+                if (polling.m_snmp.m_nError == 0 && !polling.m_bMissingLogged) {
+                    const std::string missing = polling.MissingVariable(result);
+                    if (!missing.empty()) {
+                        polling.m_bMissingLogged = true;
+                        AddEventLog(1, kTypeMonitor, node.m_strName,
+                                    GetPollingDisplayName(polling) + ": 変数 " + missing +
+                                        " が応答にありません");
+                    }
+                }
+                report(polling.OnMibResult(polling.m_snmp.m_nError != 0, result), "NODE=");
+            } else {
+                ProcessAddressMap(node, polling, now);
+            }
+            // Address-map results feed the address watch, which keeps its own books.
+            if (polling.m_snmp.m_nError == 0) {
+                polling.UpdateMibResponseTime(polling.m_snmp.m_dwResponseTime);
+            }
+            polling.MarkCollected(now);
+            CheckEngineChange(node, polling.m_snmp);
+            polling.m_snmp.Reset();
+        }
+        if (polling.m_bExecRunning && StartsWith(def, "EXEC") && polling.CheckExec()) {
+            report(polling.EvaluateExec(), "NODE=");
+            polling.MarkCollected(now);
+            m_nExecCount = m_nExecCount > 0 ? m_nExecCount - 1 : 0;
+        }
+
+        if (IsOff(polling.m_strLevel) || def.empty()) {
             continue;
         }
-        bool bHaveSettings = false;
-        tagNodeSnmp snmp;
-        for (auto& pPolling : node.m_pollings) {
-            CPolling& polling = *pPolling;
-            const std::string& def = polling.m_strDefinition;
-            if (!polling.m_strLogPrefix.empty()) {
-                polling.LoadPollingLog(); // once, at the first visit after loading
+        if (!polling.IsDue(now, node.GetPollInterval(polling.m_nInterval, *this))) {
+            continue;
+        }
+        const int64_t tOld = polling.m_tLastPoll;
+        const bool bPollAgain = polling.m_bPollAgain;
+        polling.MarkStarted(now);
+        if (!bHaveSettings) {
+            snmp = node.GetSnmpSettings(*this);
+            bHaveSettings = true;
+        }
+        if (StartsWith(def, "PING")) {
+            SendPing(polling, node.m_strAddress, node.m_strName, snmp.nTimeout, snmp.nRetry);
+        } else if (StartsWith(def, "TCP")) {
+            StartTcpCheck(polling, node.m_strAddress, def);
+        } else if (StartsWith(def, "MIBGET")) {
+            if (polling.m_snmp.m_nState == CSnmpApi::kStateIdle && CanStartSnmpRequest()) {
+                StartPollingRequest(polling, snmp.nMode, snmp.strHost, snmp.strComOrUser,
+                                    snmp.strPasswd, snmp.nTimeout, snmp.nRetry);
+            } else {
+                polling.m_tLastPoll = tOld + kBusyRetryDelay;
+                polling.m_bPollAgain = bPollAgain; // a found process is still polled at once
             }
-
-            auto report = [&](int flags, const char* notifyFormat) {
-                if (!(flags & (CVIRELState::FLAG_LOG | CVIRELState::FLAG_NOTIFY))) {
-                    return;
-                }
-                const std::string display = GetPollingDisplayName(polling);
-                const std::string stateName = polling.m_state.GetStateName();
-                if (flags & CVIRELState::FLAG_LOG) {
-                    AddEventLog(polling.m_state.GetEventLevel(), kTypeMonitor, node.m_strName,
-                                display + "=" + stateName);
-                }
-                if (flags & CVIRELState::FLAG_NOTIFY) {
-                    hooks.NotifyPolling(*this, node.m_strName,
-                                        notifyFormat + node.m_strName + " " + display + "=" +
-                                            stateName,
-                                        polling.m_strLevel, polling.m_state.GetState(), &polling);
-                }
-            };
-
-            if (polling.m_snmp.m_nState == CSnmpApi::kStateFinished && StartsWith(def, "MIBGET")) {
-                if (def.find(":AMAP") == std::string::npos) {
-                    const std::string result = polling.m_snmp.GetResultText();
-                    // The library names the instance "sysUpTimeInstance".
-                    if (result.find("sysUpTime.0") != std::string::npos ||
-                        result.find("sysUpTimeInstance") != std::string::npos) {
-                        node.SetSysUpTime(result);
-                    }
-                    // Otherwise the polling would judge a missing variable as 0 for ever.
-                    if (polling.m_snmp.m_nError == 0 && !polling.m_bMissingLogged) {
-                        const std::string missing = polling.MissingVariable(result);
-                        if (!missing.empty()) {
-                            polling.m_bMissingLogged = true;
-                            AddEventLog(1, kTypeMonitor, node.m_strName,
-                                        GetPollingDisplayName(polling) + ": 変数 " + missing +
-                                            " が応答にありません");
-                        }
-                    }
-                    report(polling.OnMibResult(polling.m_snmp.m_nError != 0, result), "NODE=");
-                } else {
-                    ProcessAddressMap(node, polling, now);
-                }
-                // Address-map results feed the address watch, which keeps its own books.
-                if (polling.m_snmp.m_nError == 0) {
-                    polling.UpdateMibResponseTime(polling.m_snmp.m_dwResponseTime);
-                }
-                polling.MarkCollected(now);
-                CheckEngineChange(node, polling.m_snmp);
-                polling.m_snmp.Reset();
-            }
-            if (polling.m_bExecRunning && StartsWith(def, "EXEC") && polling.CheckExec()) {
-                report(polling.EvaluateExec(), "NODE=");
-                polling.MarkCollected(now);
-                m_nExecCount = m_nExecCount > 0 ? m_nExecCount - 1 : 0;
-            }
-
-            if (IsOff(polling.m_strLevel) || def.empty()) {
+        } else if (StartsWith(def, "EXEC")) {
+            if (polling.m_bExecRunning || m_nExecCount >= kMaxExecCommands) {
                 continue;
             }
-            if (!polling.IsDue(now, node.GetPollInterval(polling.m_nInterval, *this))) {
-                continue;
-            }
-            const int64_t tOld = polling.m_tLastPoll;
-            const bool bPollAgain = polling.m_bPollAgain;
-            polling.MarkStarted(now);
-            if (!bHaveSettings) {
-                snmp = node.GetSnmpSettings(*this);
-                bHaveSettings = true;
-            }
-            if (StartsWith(def, "PING")) {
-                SendPing(polling, node.m_strAddress, node.m_strName, snmp.nTimeout, snmp.nRetry);
-            } else if (StartsWith(def, "TCP")) {
-                StartTcpCheck(polling, node.m_strAddress, def);
-            } else if (StartsWith(def, "MIBGET")) {
-                if (polling.m_snmp.m_nState == CSnmpApi::kStateIdle && CanStartSnmpRequest()) {
-                    StartPollingRequest(polling, snmp.nMode, snmp.strHost, snmp.strComOrUser,
-                                        snmp.strPasswd, snmp.nTimeout, snmp.nRetry);
-                } else {
-                    polling.m_tLastPoll = tOld + kBusyRetryDelay;
-                    polling.m_bPollAgain = bPollAgain; // a found process is still polled at once
-                }
-            } else if (StartsWith(def, "EXEC")) {
-                if (polling.m_bExecRunning || m_nExecCount >= kMaxExecCommands) {
-                    continue;
-                }
-                char timeout[16], retry[16];
-                std::snprintf(timeout, sizeof(timeout), "%u", static_cast<unsigned>(snmp.nTimeout));
-                std::snprintf(retry, sizeof(retry), "%u", static_cast<unsigned>(snmp.nRetry));
-                const std::vector<std::string> args = polling.MakeExecArguments({
-                    {"$IP", node.m_strAddress},
-                    {"$TIMEOUT", timeout},
-                    {"$RETRY", retry},
-                    {"$NODE", node.m_strName},
-                    {"$USER", snmp.strComOrUser},
-                    {"$PASSWD", snmp.strPasswd},
-                });
-                if (polling.StartExec(args)) {
-                    ++m_nExecCount;
-                }
+            char timeout[16], retry[16];
+            std::snprintf(timeout, sizeof(timeout), "%u", static_cast<unsigned>(snmp.nTimeout));
+            std::snprintf(retry, sizeof(retry), "%u", static_cast<unsigned>(snmp.nRetry));
+            const std::vector<std::string> args = polling.MakeExecArguments({
+                {"$IP", node.m_strAddress},
+                {"$TIMEOUT", timeout},
+                {"$RETRY", retry},
+                {"$NODE", node.m_strName},
+                {"$USER", snmp.strComOrUser},
+                {"$PASSWD", snmp.strPasswd},
+            });
+            if (polling.StartExec(args)) {
+                ++m_nExecCount;
             }
         }
     }
 }
 
+int64_t CVIRELDoc::NextPollingWork(const CNodeNetwork& node, int64_t now) const {
+    int64_t t = CMonitorSchedule::kNothing;
+    auto earliest = [&t](int64_t at) {
+        t = t == CMonitorSchedule::kNothing ? at : std::min(t, at);
+    };
+    for (const auto& pPolling : node.m_pollings) {
+        const CPolling& polling = *pPolling;
+        if (!polling.m_strLogPrefix.empty()) {
+            earliest(0);
+        }
+        // A request out or a command running: its end is collected at the next visit.
+        if (polling.m_snmp.m_nState != CSnmpApi::kStateIdle || polling.m_bExecRunning) {
+            earliest(now + 1);
+        }
+        if (IsOff(polling.m_strLevel) || polling.m_strDefinition.empty()) {
+            continue;
+        }
+        earliest(polling.m_bPollAgain ? 0
+                                      : DueFrom(now, polling.m_tLastPoll,
+                                                node.GetPollInterval(polling.m_nInterval, *this)));
+    }
+    return t;
+}
+
 void CVIRELDoc::PollInterfaces() {
+    WalkNodes(CMonitorSchedule::kInterfaces);
+}
+
+void CVIRELDoc::PollDueInterfaces() {
+    PassDue(CMonitorSchedule::kInterfaces);
+}
+
+void CVIRELDoc::VisitInterfaces(CNodeNetwork& node, int64_t now) {
+    CMonitorHooks& hooks = GetMonitorHooks();
+    bool bHaveSettings = false;
+    tagNodeSnmp snmp;
+    for (auto& pIf : node.m_interfaces) {
+        CInterface& iface = *pIf;
+        if (iface.m_snmp.m_nState == CSnmpApi::kStateFinished) {
+            iface.m_tLastPoll = now;
+            const int flags =
+                iface.OnPollResult(iface.m_snmp.m_nError, iface.m_snmp.GetResultText());
+            if (flags & (CVIRELState::FLAG_LOG | CVIRELState::FLAG_NOTIFY)) {
+                const std::string peers = GetPeerText(node.m_strName, iface.m_strKey);
+                const std::string part = "I/F(" + iface.m_strKey +
+                                         ")=" + iface.m_state.GetStateName() + " 接続先：" + peers;
+                if (flags & CVIRELState::FLAG_LOG) {
+                    AddEventLog(iface.m_state.GetEventLevel(), kTypeMonitor, node.m_strName, part);
+                }
+                if (flags & CVIRELState::FLAG_NOTIFY) {
+                    hooks.NotifyPolling(*this, node.m_strName,
+                                        "ノード=" + node.m_strName + " " + part, iface.m_strLevel,
+                                        iface.m_state.GetState(), nullptr);
+                }
+            }
+            CheckEngineChange(node, iface.m_snmp);
+            iface.m_snmp.Reset();
+        }
+        if (IsOff(iface.m_strLevel) || iface.m_strKey.empty()) {
+            continue;
+        }
+        if (!IntervalPassed(now, iface.m_tLastPoll,
+                            node.GetPollInterval(iface.m_nInterval, *this)) ||
+            iface.m_snmp.m_nState != CSnmpApi::kStateIdle || !CanStartSnmpRequest()) {
+            continue;
+        }
+        if (!bHaveSettings) {
+            snmp = node.GetSnmpSettings(*this);
+            bHaveSettings = true;
+        }
+        StartInterfacePoll(iface, snmp.nMode, snmp.strHost, snmp.strComOrUser, snmp.strPasswd,
+                           snmp.nTimeout, snmp.nRetry);
+    }
+}
+
+int64_t CVIRELDoc::NextInterfaceWork(const CNodeNetwork& node, int64_t now) const {
+    int64_t t = CMonitorSchedule::kNothing;
+    auto earliest = [&t](int64_t at) {
+        t = t == CMonitorSchedule::kNothing ? at : std::min(t, at);
+    };
+    for (const auto& pIf : node.m_interfaces) {
+        const CInterface& iface = *pIf;
+        if (iface.m_snmp.m_nState != CSnmpApi::kStateIdle) {
+            earliest(now + 1);
+        }
+        if (IsOff(iface.m_strLevel) || iface.m_strKey.empty()) {
+            continue;
+        }
+        earliest(DueFrom(now, iface.m_tLastPoll, node.GetPollInterval(iface.m_nInterval, *this)));
+    }
+    return t;
+}
+
+int64_t CVIRELDoc::NextWork(int nKind, const CNodeNetwork& node, int64_t now) const {
+    const int64_t t = nKind == CMonitorSchedule::kPollings ? NextPollingWork(node, now)
+                                                           : NextInterfaceWork(node, now);
+    if (t == CMonitorSchedule::kNothing) {
+        return t;
+    }
+    const int64_t tNext =
+        nKind == CMonitorSchedule::kPollings ? node.m_tNextPoll : node.m_tNextIfPoll;
+    return std::max(t, tNext);
+}
+
+void CVIRELDoc::Visit(int nKind, CNodeNetwork& node, int64_t now) {
+    if (nKind == CMonitorSchedule::kPollings) {
+        VisitPollings(node, now);
+    } else {
+        VisitInterfaces(node, now);
+    }
+}
+
+void CVIRELDoc::WalkNodes(int nKind, bool bKeepIndex) {
     const bool bBusiness = IsBusinessHours();
     const int64_t now = Now();
     int64_t i = 0;
-    CMonitorHooks& hooks = GetMonitorHooks();
+    if (nKind == CMonitorSchedule::kPollings) {
+        // The command count follows the commands that really run: a polling deleted with its
+        // command (or a closed map) no longer holds a place.
+        m_nExecCount = CPolling::GetRunningExecCount();
+    }
+    CMonitorSchedule& schedule = m_schedules[nKind];
+    if (bKeepIndex) {
+        TakeStaleSchedule();
+        schedule.BeginWalk(bBusiness, m_objectMap.size());
+    }
     for (auto& [name, pObject] : m_objectMap) {
         CNodeNetwork& node = *pObject;
-        if (!TakeTurn(node, node.m_tNextIfPoll, bBusiness, now, i)) {
+        int64_t& tNext =
+            nKind == CMonitorSchedule::kPollings ? node.m_tNextPoll : node.m_tNextIfPoll;
+        const bool bWatched = IsWatched(node, bBusiness);
+        if (bKeepIndex) {
+            schedule.Lazy(node, bWatched, tNext);
+        }
+        if (TakeTurn(node, tNext, bBusiness, now, i)) {
+            Visit(nKind, node, now);
+        }
+        if (bKeepIndex && bWatched && IsNodeKind(node)) {
+            schedule.Keep(node, NextWork(nKind, node, now));
+        }
+    }
+    if (bKeepIndex) {
+        schedule.EndPass(now, false);
+    }
+}
+
+void CVIRELDoc::PassDue(int nKind) {
+    if (m_bScanWholeMap) {
+        WalkNodes(nKind, false);
+        return;
+    }
+    const bool bBusiness = IsBusinessHours();
+    const int64_t now = Now();
+    CMonitorSchedule& schedule = m_schedules[nKind];
+    TakeStaleSchedule();
+    if (schedule.NeedsWalk(now, bBusiness, m_objectMap.size())) {
+        WalkNodes(nKind);
+        return;
+    }
+    if (schedule.SameSecond(now)) {
+        return;
+    }
+    if (nKind == CMonitorSchedule::kPollings) {
+        m_nExecCount = CPolling::GetRunningExecCount();
+    }
+    // Copied: a visit may file nodes again.
+    const std::vector<CNodeNetwork*> due = schedule.TakeDue(now);
+    for (CNodeNetwork* pNode : due) {
+        const int64_t tNext =
+            nKind == CMonitorSchedule::kPollings ? pNode->m_tNextPoll : pNode->m_tNextIfPoll;
+        if (tNext == 0) {
+            // A next-visit second cleared from outside: only the walk spreads first visits.
+            WalkNodes(nKind);
+            return;
+        }
+    }
+    for (CNodeNetwork* pNode : due) {
+        CNodeNetwork& node = *pNode;
+        int64_t& tNext =
+            nKind == CMonitorSchedule::kPollings ? node.m_tNextPoll : node.m_tNextIfPoll;
+        if (!IsWatched(node, bBusiness)) {
+            node.m_schedule[nKind].bWatched = false;
             continue;
         }
-        bool bHaveSettings = false;
-        tagNodeSnmp snmp;
-        for (auto& pIf : node.m_interfaces) {
-            CInterface& iface = *pIf;
-            if (iface.m_snmp.m_nState == CSnmpApi::kStateFinished) {
-                iface.m_tLastPoll = now;
-                const int flags =
-                    iface.OnPollResult(iface.m_snmp.m_nError, iface.m_snmp.GetResultText());
-                if (flags & (CVIRELState::FLAG_LOG | CVIRELState::FLAG_NOTIFY)) {
-                    const std::string peers = GetPeerText(node.m_strName, iface.m_strKey);
-                    const std::string part = "I/F(" + iface.m_strKey +
-                                             ")=" + iface.m_state.GetStateName() + " 接続先：" +
-                                             peers;
-                    if (flags & CVIRELState::FLAG_LOG) {
-                        AddEventLog(iface.m_state.GetEventLevel(), kTypeMonitor, node.m_strName,
-                                    part);
-                    }
-                    if (flags & CVIRELState::FLAG_NOTIFY) {
-                        hooks.NotifyPolling(*this, node.m_strName,
-                                            "ノード=" + node.m_strName + " " + part,
-                                            iface.m_strLevel, iface.m_state.GetState(), nullptr);
-                    }
-                }
-                CheckEngineChange(node, iface.m_snmp);
-                iface.m_snmp.Reset();
-            }
-            if (IsOff(iface.m_strLevel) || iface.m_strKey.empty()) {
-                continue;
-            }
-            if (!IntervalPassed(now, iface.m_tLastPoll,
-                                node.GetPollInterval(iface.m_nInterval, *this)) ||
-                iface.m_snmp.m_nState != CSnmpApi::kStateIdle || !CanStartSnmpRequest()) {
-                continue;
-            }
-            if (!bHaveSettings) {
-                snmp = node.GetSnmpSettings(*this);
-                bHaveSettings = true;
-            }
-            StartInterfacePoll(iface, snmp.nMode, snmp.strHost, snmp.strComOrUser, snmp.strPasswd,
-                               snmp.nTimeout, snmp.nRetry);
+        if (now >= tNext) {
+            tNext = now + 1;
+            Visit(nKind, node, now);
         }
+        schedule.Keep(node, NextWork(nKind, node, now));
+    }
+    schedule.EndPass(now, true);
+}
+
+void CVIRELDoc::RescheduleMonitoring() const {
+    m_bScheduleStale = true;
+    m_bMapStateStale = true;
+}
+
+void CVIRELDoc::TakeStaleSchedule() {
+    if (m_bScheduleStale) {
+        m_schedules[0].Invalidate();
+        m_schedules[1].Invalidate();
+        m_bScheduleStale = false;
     }
 }
 

@@ -1,12 +1,34 @@
 #include "manager/model/CVIRELState.h"
 
+namespace {
+
+uint64_t g_nChanges = 0;
+
+} // namespace
+
+uint64_t CVIRELState::GetChangeCount() {
+    return g_nChanges;
+}
+
 bool CVIRELState::Init(int32_t nLevel) {
     m_nLevel = nLevel;
+    if (m_nState != STATE_UNKNOWN) {
+        ++g_nChanges;
+    }
     m_nState = STATE_UNKNOWN;
     return true;
 }
 
 int32_t CVIRELState::OnEvent(int32_t nEvent) {
+    const int32_t before = m_nState;
+    const int32_t flags = Transition(nEvent);
+    if (m_nState != before) {
+        ++g_nChanges;
+    }
+    return flags;
+}
+
+int32_t CVIRELState::Transition(int32_t nEvent) {
     if (m_nLevel == LEVEL_OFF) {
         return 0;
     }

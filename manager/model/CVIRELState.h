@@ -54,7 +54,14 @@ public:
 
     bool operator==(const CVIRELState&) const = default;
 
+    // Changes of state made by Init and OnEvent in the whole process: the map state is
+    // recomputed only when this moved.
+    static uint64_t GetChangeCount();
+
     int32_t m_nState = 0;
     int32_t m_nLevel = 7;
     int32_t m_bNotifyFirst = 0;
+
+private:
+    int32_t Transition(int32_t nEvent);
 };

@@ -122,14 +122,26 @@ void CCheckTCP::OnWritable() {
     OnConnect(err);
 }
 
+namespace {
+
+uint64_t g_nEnded = 0;
+
+} // namespace
+
+uint64_t CCheckTCP::GetEndCount() {
+    return g_nEnded;
+}
+
 void CCheckTCP::OnConnect(int error) {
     m_nResult = error;
     m_dwTime = TickCount() - m_dwStartTick;
     CloseSocket();
     m_bBusy = false;
+    ++g_nEnded;
 }
 
 void CCheckTCP::OnClose(int error) {
     CloseSocket();
     m_bBusy = false;
+    ++g_nEnded;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // TCP connect check: does a port of a host accept a connection, and how long did it take.
 // Polled by its owner through m_bBusy, m_nResult and m_dwTime; never blocks.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,10 @@ public:
     int GetPort() const { return m_nPort; }
 
     static constexpr unsigned kDefaultConnectTimeout = 20000;
+
+    // Checks of the whole process that have ended: whoever collects results looks again only
+    // when this moved.
+    static uint64_t GetEndCount();
 
 private:
     void CloseSocket();
