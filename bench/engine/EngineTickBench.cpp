@@ -7,8 +7,9 @@
 //
 //   bench_engine_tick [agents=4] [nodes=5000] [pollings-per-node=4] [run-seconds=20]
 //
-// Goals: idle tick under 1 ms of CPU; polling rate at least 0.8 of the raw loop's while the
-// caps hold. Prints figures; not part of the tests.
+// Goals: idle tick p90 under 0.2 ms at 5,000 nodes and under 1 ms at 50,000 (the indexed
+// tick); a tick with a full round due no slower than the whole-map passes; polling rate at
+// least 0.95 of what the caps allow. Prints figures; not part of the tests.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -117,7 +118,9 @@ int main(int argc, char** argv) {
     std::printf("map                    %d nodes, %d pollings, %d agents\n", nNodes,
                 nNodes * nPerNode, nAgents);
 
-    // ---- Idle ticks: every node due for a visit, no polling due.
+    // ---- Idle ticks: every node due for a visit, no polling due. Each figure twice: the
+    // whole-map passes of before (every node visited, the map state recomputed on every tick)
+    // and the tick's index of next-visit times with the map state kept while nothing changed.
     CVIRELDoc::SetClock(FakeNow);
     for (auto& [name, p] : doc.m_objectMap) {
         p->m_tNextPoll = p->m_tNextIfPoll = g_now;
@@ -125,73 +128,84 @@ int main(int argc, char** argv) {
             q->m_tLastPoll = g_now;
         }
     }
-    CVIRELDoc::SetTickCounter(1);
-    doc.MonitorTick(); // first pass: availability, state codes
-    std::vector<double> visitAll, typical;
-    for (int n = 0; n < 400; ++n) {
-        // Worst case: a new second on every tick, so every node is visited.
-        ++g_now;
-        const double t0 = CpuMicros();
+    doc.RescheduleMonitoring();
+    for (const bool whole : {true, false}) {
+        const char* how = whole ? "whole map" : "indexed  ";
+        doc.m_bScanWholeMap = whole;
+        CVIRELDoc::SetTickCounter(1);
+        doc.MonitorTick(); // first pass: availability, state codes, the index
         doc.MonitorTick();
-        visitAll.push_back(CpuMicros() - t0);
-    }
-    for (int n = 0; n < 400; ++n) {
-        // As it runs: five ticks a second.
-        if (n % 5 == 0) {
+        std::vector<double> visitAll, typical;
+        for (int n = 0; n < 400; ++n) {
+            // Worst case: a new second on every tick, so every node is visited.
             ++g_now;
+            const double t0 = CpuMicros();
+            doc.MonitorTick();
+            visitAll.push_back(CpuMicros() - t0);
         }
-        const double t0 = CpuMicros();
-        doc.MonitorTick();
-        typical.push_back(CpuMicros() - t0);
+        for (int n = 0; n < 400; ++n) {
+            // As it runs: five ticks a second.
+            if (n % 5 == 0) {
+                ++g_now;
+            }
+            const double t0 = CpuMicros();
+            doc.MonitorTick();
+            typical.push_back(CpuMicros() - t0);
+        }
+        // Where an idle tick goes.
+        std::vector<double> nodesPass, ifPass, statePass;
+        for (int n = 0; n < 200; ++n) {
+            ++g_now;
+            double t0 = CpuMicros();
+            whole ? doc.PollNodes() : doc.PollDueNodes();
+            double t1 = CpuMicros();
+            whole ? doc.PollInterfaces() : doc.PollDueInterfaces();
+            double t2 = CpuMicros();
+            whole ? doc.UpdateMapState() : doc.RefreshMapState();
+            double t3 = CpuMicros();
+            nodesPass.push_back(t1 - t0);
+            ifPass.push_back(t2 - t1);
+            statePass.push_back(t3 - t2);
+        }
+        std::printf("%s  node pass %.0f us, interface pass %.0f us, map state %.0f us (medians)\n",
+                    how, Summarise(nodesPass).median, Summarise(ifPass).median,
+                    Summarise(statePass).median);
+        Stats a = Summarise(visitAll), b = Summarise(typical);
+        std::printf("%s  idle tick, new second each  median %.0f us  p90 %.0f us  max %.0f us\n",
+                    how, a.median, a.p90, a.max);
+        std::printf("%s  idle tick, 5 per second     median %.0f us  p90 %.0f us  max %.0f us\n",
+                    how, b.median, b.p90, b.max);
     }
-    // Where an idle tick goes.
-    std::vector<double> nodesPass, ifPass, statePass;
-    for (int n = 0; n < 200; ++n) {
-        ++g_now;
-        double t0 = CpuMicros();
-        doc.PollNodes();
-        double t1 = CpuMicros();
-        doc.PollInterfaces();
-        double t2 = CpuMicros();
-        doc.UpdateMapState();
-        double t3 = CpuMicros();
-        nodesPass.push_back(t1 - t0);
-        ifPass.push_back(t2 - t1);
-        statePass.push_back(t3 - t2);
-    }
-    std::printf("  node pass %.0f us, interface pass %.0f us, map state %.0f us (medians)\n",
-                Summarise(nodesPass).median, Summarise(ifPass).median, Summarise(statePass).median);
-    Stats a = Summarise(visitAll), b = Summarise(typical);
-    std::printf("idle tick, all visited median %.0f us  p90 %.0f us  max %.0f us (goal < 1000)\n",
-                a.median, a.p90, a.max);
-    std::printf("idle tick, 5 per second   median %.0f us  p90 %.0f us  max %.0f us\n", b.median,
-                b.p90, b.max);
 
-    // ---- A full round due: one node pass over every polling.
-    std::vector<double> full;
-    for (int round = 0; round < 5; ++round) {
-        ++g_now;
-        for (auto& [name, p] : doc.m_objectMap) {
-            for (auto& q : p->m_pollings) {
-                q->m_snmp.Reset();
-                q->m_tLastPoll = g_now - 3600;
+    // ---- A full round due: one node pass over every polling, the session cap holding all
+    // but 41 (the rest put back by 5 seconds). The clock moves past the interval each round.
+    for (const bool whole : {true, false}) {
+        doc.m_bScanWholeMap = whole;
+        std::vector<double> full;
+        for (int round = 0; round < 5; ++round) {
+            g_now += 3600;
+            if (CVIRELDoc::GetTickCounter() % 2 == 0) {
+                doc.MonitorTick();
+            }
+            const double t0 = CpuMicros();
+            doc.MonitorTick(); // odd: the node pass
+            full.push_back(CpuMicros() - t0);
+            const int started = CSnmpApi::GetRequestsInFlight();
+            for (auto& [name, p] : doc.m_objectMap) {
+                for (auto& q : p->m_pollings) {
+                    q->m_snmp.Reset();
+                }
+            }
+            if (round == 4) {
+                Stats f = Summarise(full);
+                std::printf("%s  tick with a full round due median %.0f us  max %.0f us "
+                            "(%d started, cap %d)\n",
+                            whole ? "whole map" : "indexed  ", f.median, f.max, started,
+                            CVIRELDoc::kMaxSnmpRequests);
             }
         }
-        if (CVIRELDoc::GetTickCounter() % 2 == 0) {
-            doc.MonitorTick();
-        }
-        const double t0 = CpuMicros();
-        doc.MonitorTick(); // odd: the node pass
-        full.push_back(CpuMicros() - t0);
     }
-    Stats f = Summarise(full);
-    std::printf("tick with a full round due median %.0f us  max %.0f us (%d started, cap %d)\n",
-                f.median, f.max, CSnmpApi::GetRequestsInFlight(), CVIRELDoc::kMaxSnmpRequests);
-    for (auto& [name, p] : doc.m_objectMap) {
-        for (auto& q : p->m_pollings) {
-            q->m_snmp.Reset();
-        }
-    }
+    doc.m_bScanWholeMap = false;
 
     // ---- Throughput on the real clock with everything always due.
     // A map that has run for a while: every node due for its visit now (no first-visit
@@ -205,6 +219,7 @@ int main(int argc, char** argv) {
             q->m_tLastPoll = 0;
         }
     }
+    doc.RescheduleMonitoring();
     int maxInFlight = 0;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout,
@@ -228,7 +243,7 @@ int main(int argc, char** argv) {
     // new requests, so at most cap + 1 requests leave per second, however fast the agents are.
     const int cadenceBound = CVIRELDoc::kMaxSnmpRequests + 1;
     std::printf("bound of the caps      %d pollings/s (%d in flight, one visit per node per "
-                "second); engine at %.0f%% of it\n",
+                "second); engine at %.0f%% of it (goal >= 95%%)\n",
                 cadenceBound, cadenceBound, 100.0 * engineRate / cadenceBound);
     for (auto& [name, p] : doc.m_objectMap) {
         for (auto& q : p->m_pollings) {
@@ -239,7 +254,8 @@ int main(int argc, char** argv) {
     const double rawRate = rawloop::RunRaw(hosts, cadenceBound, 20000, &rawErrors);
     std::printf("raw loop               %.0f requests/s with %d in flight (%d errors)\n", rawRate,
                 cadenceBound, rawErrors);
-    std::printf("ratio                  %.3f (goal >= 0.8)\n", engineRate / rawRate);
+    // What the agents could answer: the caps, not the agents, bound the engine.
+    std::printf("engine / raw loop      %.3f\n", engineRate / rawRate);
 
     doc.OnCloseDocument();
     doc.SetEventSink(nullptr);

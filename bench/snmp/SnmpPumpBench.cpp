@@ -2,9 +2,12 @@
 // same load on a minimal loop over Net-SNMP's asynchronous API; then the pump's wake-ups while
 // nothing is pending.
 //
-//   snmp_pump_bench [concurrent=50] [requests=20000] [idle-seconds=10]
+//   snmp_pump_bench [concurrent=40] [requests=20000] [idle-seconds=10]
 //
-// Prints both rates and their ratio (goal: at least 0.9) and the idle wake-ups (goal: 0).
+// Prints both rates, the CPU microseconds this process spends per reply in each (getrusage
+// around each phase; goal: the channels at most 1.2 times the raw loop) and the idle wake-ups
+// (goal: 0). A channel opens a session for each request, as the engine's channels do; the raw
+// loop is run both ways, keeping its sessions and opening one per request.
 #include "bench/RawSnmpLoop.h"
 #include "common/snmp/CSnmpApi.h"
 #include "common/snmp/SnmpLibrary.h"
@@ -56,6 +59,13 @@ double RunChannels(const std::string& host, int concurrent, int requests, int& e
     return requests / (t.nsecsElapsed() / 1e9);
 }
 
+double CpuMicros() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e6 + ru.ru_utime.tv_usec +
+           ru.ru_stime.tv_usec;
+}
+
 long ContextSwitches() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
@@ -65,7 +75,7 @@ long ContextSwitches() {
 } // namespace
 
 int main(int argc, char** argv) {
-    int concurrent = argc > 1 ? std::atoi(argv[1]) : 50;
+    int concurrent = argc > 1 ? std::atoi(argv[1]) : 40;
     int requests = argc > 2 ? std::atoi(argv[2]) : 20000;
     int idleSeconds = argc > 3 ? std::atoi(argv[3]) : 10;
     QCoreApplication app(argc, argv);
@@ -77,13 +87,28 @@ int main(int argc, char** argv) {
     }
     int errors = 0;
     RunChannels(agent.Host(), concurrent, concurrent * 4, errors); // warm-up
+    double cpu = CpuMicros();
     double channelRate = RunChannels(agent.Host(), concurrent, requests, errors);
+    const double channelCpu = (CpuMicros() - cpu) / requests;
     int rawErrors = 0;
+    cpu = CpuMicros();
     double rawRate = rawloop::RunRaw({agent.Host()}, concurrent, requests, &rawErrors);
+    const double rawCpu = (CpuMicros() - cpu) / requests;
+    int freshErrors = 0;
+    cpu = CpuMicros();
+    double freshRate = rawloop::RunRaw({agent.Host()}, concurrent, requests, &freshErrors, true);
+    const double freshCpu = (CpuMicros() - cpu) / requests;
     std::printf("concurrent GETs        %d, %d requests\n", concurrent, requests);
-    std::printf("CSnmpApi + pump        %.0f requests/s (%d errors)\n", channelRate, errors);
-    std::printf("raw Net-SNMP loop      %.0f requests/s (%d errors)\n", rawRate, rawErrors);
-    std::printf("ratio                  %.2f (goal >= 0.9)\n", channelRate / rawRate);
+    std::printf("CSnmpApi + pump        %.0f requests/s, %.1f us CPU per reply (%d errors)\n",
+                channelRate, channelCpu, errors);
+    std::printf("raw loop, kept sessions %.0f requests/s, %.1f us CPU per reply (%d errors)\n",
+                rawRate, rawCpu, rawErrors);
+    std::printf("raw loop, session each %.0f requests/s, %.1f us CPU per reply (%d errors)\n",
+                freshRate, freshCpu, freshErrors);
+    std::printf("CPU ratio              %.2f to the raw loop with a session per request, %.2f to "
+                "kept sessions (goal <= 1.2)\n",
+                channelCpu / freshCpu, channelCpu / rawCpu);
+    std::printf("rate ratio             %.2f\n", channelRate / rawRate);
 
     // Idle: no request pending, the event loop runs for idleSeconds.
     unsigned long wakeups = GetSnmpPumpWakeups();

@@ -257,7 +257,12 @@ std::string Utf8ToCp932(std::string_view utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         if (p[i] < 0x80) {
-            out += static_cast<char>(p[i++]);
+            // ASCII runs (most of a map file) go over as they are, in one piece.
+            size_t j = i + 1;
+            while (j < utf8.size() && p[j] < 0x80)
+                ++j;
+            out.append(utf8.data() + i, j - i);
+            i = j;
             continue;
         }
         size_t n = Utf8SequenceLength(p + i, utf8.size() - i);

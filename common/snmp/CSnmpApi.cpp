@@ -178,7 +178,6 @@ struct CSnmpApi::tagRequest {
     int m_nTimeoutMs = 0;
     int m_nRetry = 0;
     int m_nReqId = 0;
-    std::string m_strSessionKey; // what the open v1/v2c session was opened with
     std::string m_strComOrUser;
     std::string m_strPassword;
     std::vector<unsigned long> m_walkRoot;
@@ -303,6 +302,10 @@ std::string CSnmpApi::GetResultText() const {
 int CSnmpApi::GetSocket() const {
     if (m_pTrap && m_pTrap->IsOpen())
         return m_pTrap->GetSocket();
+    return SessionSocket();
+}
+
+int CSnmpApi::SessionSocket() const {
     if (!m_pReq || !m_pReq->m_pSession)
         return -1;
     void* slp = snmp_sess_pointer(m_pReq->m_pSession);
@@ -344,10 +347,11 @@ void CSnmpApi::CloseSession() {
         return;
     // The library reports still pending requests to their callback while it closes.
     m_pReq->m_bClosing = true;
+    const int fd = SessionSocket();
     snmp_close(m_pReq->m_pSession);
     m_pReq->m_bClosing = false;
     m_pReq->m_pSession = nullptr;
-    UpdateSnmpPump();
+    ForgetSnmpSocket(fd);
 }
 
 void CSnmpApi::Finish(int nError) {
@@ -439,7 +443,7 @@ int CSnmpApi::OpenSession() {
     m_pReq->m_pSession = snmp_open(&sess);
     if (!m_pReq->m_pSession)
         return kErrorLocal;
-    UpdateSnmpPump();
+    WatchSnmpSocket(SessionSocket());
     if (sess.version != SNMP_VERSION_3)
         return 0;
 
@@ -505,13 +509,6 @@ bool CSnmpApi::SendRequest() {
         Finish(kErrorLocal);
         return false;
     }
-    // A finished v1/v2c channel asked again with the same peer and settings keeps its socket:
-    // opening a session per request costs more than the request itself.
-    std::string key = std::to_string(m_nMode) + '\n' + m_strHost + '\n' + m_pReq->m_strComOrUser +
-                      '\n' + std::to_string(m_pReq->m_nTimeoutMs) + '\n' +
-                      std::to_string(m_pReq->m_nRetry);
-    bool reuse = m_pReq->m_pSession && m_nState != kStateSent && (m_nMode == 1 || m_nMode == 2) &&
-                 key == m_pReq->m_strSessionKey;
     m_nState = kStateSent;
     SetInFlight(true);
     m_nError = kErrorNone;
@@ -521,14 +518,13 @@ bool CSnmpApi::SendRequest() {
     m_strContextEngineID.clear();
     m_nEngineBoots = m_nEngineTime = 0;
     DisarmDeadline();
-    if (!reuse)
-        CloseSession();
+    CloseSession(); // the next request starts on a session of its own
     m_pReq->m_tSentMs = SnmpNowMs();
     m_dwResponseTime = static_cast<uint32_t>(m_pReq->m_tSentMs);
 
     m_strErrorText.clear();
     int rc = 0;
-    if (!reuse) {
+    {
         CLibraryLogCapture log;
         rc = OpenSession();
         if (rc == kErrorLocal) {
@@ -537,7 +533,6 @@ bool CSnmpApi::SendRequest() {
                 m_strErrorText = snmp_api_errstring(snmp_errno);
         }
     }
-    m_pReq->m_strSessionKey = rc == 0 ? key : std::string();
     if (rc == kErrorNoAnswer) {
         Finish(kErrorNoAnswer);
         return true;

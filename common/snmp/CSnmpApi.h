@@ -115,6 +115,7 @@ private:
     bool SendRequest();
     int OpenSession(); // 0 opened, -1 the SNMPv3 probe got no answer, 6 local failure
     void CloseSession();
+    int SessionSocket() const; // the request session's socket, -1 without one
     void Finish(int nError);
     void OnResponse(int nOperation, snmp_session* pSession, int nReqId, snmp_pdu* pPdu);
     void OnReply(snmp_session* pSession, snmp_pdu* pPdu);

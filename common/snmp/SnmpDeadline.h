@@ -14,3 +14,8 @@ void RemoveSnmpDeadline(uint64_t id);
 // A request was sent on an open session: the pump's timer fires within msTimeout, when the
 // library looks at its time-outs again. Cheaper than UpdateSnmpPump when no socket changed.
 void ArmSnmpPumpTimer(int msTimeout);
+
+// A session's socket was opened, or is about to be closed / was closed: the pump watches it or
+// forgets it without looking at every session. -1: the pump looks at them all.
+void WatchSnmpSocket(int fd);
+void ForgetSnmpSocket(int fd);

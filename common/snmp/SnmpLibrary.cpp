@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <clocale>
@@ -17,8 +19,11 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <sys/epoll.h>
 #include <sys/select.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,7 +48,9 @@ void RunDueDeadlines() {
     }
 }
 
-// Watches the library's sockets and its next time-out from the Qt event loop.
+// Watches the library's sockets and its next time-out from the Qt event loop. The sockets sit
+// in one epoll descriptor behind one notifier: a wake costs the sockets that are ready, not a
+// poll of every open session, and every ready socket is read in the same wake.
 class CSnmpPump {
 public:
     CSnmpPump() {
@@ -51,27 +58,34 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             ++g_nWakeups;
-            Step(-1);
+            Step(false);
         });
+        m_epoll = epoll_create1(EPOLL_CLOEXEC);
+        if (m_epoll >= 0) {
+            m_notifier = std::make_unique<QSocketNotifier>(m_epoll, QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+                ++g_nWakeups;
+                Step(true);
+            });
+        }
     }
     ~CSnmpPump() {
-        for (auto& [fd, n] : m_notifiers)
-            n->setEnabled(false);
+        m_notifier.reset();
+        if (m_epoll >= 0)
+            close(m_epoll);
     }
 
-    // Reads fd when it is >= 0, then handles due time-outs and re-arms.
-    void Step(int fd) {
+    // Reads every ready socket when bReadable, then handles due time-outs and re-arms.
+    void Step(bool bReadable) {
         if (m_bInStep) {
+            // A session opened or closed from inside a callback: watch the new socket at once
+            // (a closed number may come back for it); the rest follows when the step ends.
             m_bAgain = true;
+            Sync();
             return;
         }
         m_bInStep = true;
-        if (fd >= 0) {
-            netsnmp_large_fd_set set;
-            netsnmp_large_fd_set_init(&set, fd + 1);
-            NETSNMP_LARGE_FD_SET(fd, &set);
-            snmp_read2(&set);
-            netsnmp_large_fd_set_cleanup(&set);
+        if (bReadable && ReadReady()) {
             // A reply only ends or continues requests: the timer already covers what is left.
             // Time-outs that fell due meanwhile are handled now, however busy the sockets are.
             if (SnmpNowMs() < m_nDueMs && !m_bAgain) {
@@ -86,7 +100,50 @@ public:
         m_bInStep = false;
     }
 
-    // Syncs the notifiers with the library's sockets and arms the timer for the earliest of
+    // One socket more or less; the closed one has already left the descriptor with its close.
+    void Watch(int fd) {
+        if (m_epoll < 0 || fd < 0)
+            return;
+        if (m_watched.size() <= static_cast<size_t>(fd))
+            m_watched.resize(static_cast<size_t>(fd) + 1, false);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) != 0 && errno == EEXIST)
+            epoll_ctl(m_epoll, EPOLL_CTL_MOD, fd, &ev);
+        m_watched[static_cast<size_t>(fd)] = true;
+    }
+    void Forget(int fd) {
+        if (fd >= 0 && static_cast<size_t>(fd) < m_watched.size())
+            m_watched[static_cast<size_t>(fd)] = false;
+    }
+
+    // The timer fires no later than ms from now.
+    void ArmWithin(int ms) {
+        if (SnmpNowMs() + static_cast<uint64_t>(ms) < m_nDueMs)
+            Arm(ms);
+    }
+
+private:
+    // snmp_read2 over the sockets epoll reports ready; false when none was.
+    bool ReadReady() {
+        epoll_event events[kMaxEvents];
+        int n = epoll_wait(m_epoll, events, kMaxEvents, 0);
+        if (n <= 0)
+            return false;
+        int top = 0;
+        for (int i = 0; i < n; ++i)
+            top = std::max(top, events[i].data.fd);
+        netsnmp_large_fd_set set;
+        netsnmp_large_fd_set_init(&set, top + 1);
+        for (int i = 0; i < n; ++i)
+            NETSNMP_LARGE_FD_SET(events[i].data.fd, &set);
+        snmp_read2(&set);
+        netsnmp_large_fd_set_cleanup(&set);
+        return true;
+    }
+
+    // Syncs the watched sockets with the library's and arms the timer for the earliest of
     // the library's time-out and our deadlines. A time-out already due is handled here, so a
     // socket that never goes quiet cannot hold it back.
     void Update() {
@@ -102,7 +159,7 @@ public:
                 snmp_timeout();
                 continue;
             }
-            SyncNotifiers(numfds, set);
+            Watch(numfds, set);
             netsnmp_large_fd_set_cleanup(&set);
             RunDueDeadlines();
             int64_t ms = -1;
@@ -124,42 +181,52 @@ public:
         Arm(0); // still due after several rounds: come back from the event loop
     }
 
-    // The timer fires no later than ms from now.
-    void ArmWithin(int ms) {
-        if (SnmpNowMs() + static_cast<uint64_t>(ms) < m_nDueMs)
-            Arm(ms);
+    void Sync() {
+        int numfds = 0, block = 1;
+        struct timeval tv = {0, 0};
+        netsnmp_large_fd_set set;
+        netsnmp_large_fd_set_init(&set, FD_SETSIZE);
+        snmp_select_info2(&numfds, &set, &tv, &block);
+        Watch(numfds, set);
+        netsnmp_large_fd_set_cleanup(&set);
     }
 
-private:
-    void SyncNotifiers(int numfds, netsnmp_large_fd_set& set) {
-        for (auto it = m_notifiers.begin(); it != m_notifiers.end();) {
-            if (it->first >= numfds || !NETSNMP_LARGE_FD_ISSET(it->first, &set)) {
-                // May run inside the notifier's own signal: let the event loop delete it.
-                it->second->setEnabled(false);
-                it->second.release()->deleteLater();
-                it = m_notifiers.erase(it);
-            } else {
-                ++it;
+    // Every socket of the library is watched, and only those. Sessions are closed only
+    // through the channels and the listener, which sync right after: a number that comes back
+    // for a new socket has left the set before.
+    void Watch(int numfds, netsnmp_large_fd_set& set) {
+        if (m_epoll < 0)
+            return;
+        for (size_t fd = 0; fd < m_watched.size(); ++fd) {
+            if (m_watched[fd] &&
+                (static_cast<int>(fd) >= numfds || !NETSNMP_LARGE_FD_ISSET(fd, &set))) {
+                // Already gone from the descriptor when the socket was closed (EBADF).
+                epoll_ctl(m_epoll, EPOLL_CTL_DEL, static_cast<int>(fd), nullptr);
+                m_watched[fd] = false;
             }
         }
+        if (m_watched.size() < static_cast<size_t>(numfds))
+            m_watched.resize(static_cast<size_t>(numfds), false);
         for (int fd = 0; fd < numfds; ++fd) {
-            if (!NETSNMP_LARGE_FD_ISSET(fd, &set) || m_notifiers.count(fd))
-                continue;
-            auto n = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-            QObject::connect(n.get(), &QSocketNotifier::activated, [this, fd] {
-                ++g_nWakeups;
-                Step(fd);
-            });
-            m_notifiers.emplace(fd, std::move(n));
+            if (NETSNMP_LARGE_FD_ISSET(fd, &set) && !m_watched[static_cast<size_t>(fd)])
+                Watch(fd);
         }
     }
 
+    // A timer that fires earlier than needed only looks again and re-arms, so it is restarted
+    // only to come earlier: restarting it for every request costs more than the request.
     void Arm(int ms) {
+        const uint64_t due = SnmpNowMs() + static_cast<uint64_t>(ms);
+        if (m_timer.isActive() && due >= m_nDueMs)
+            return;
         m_timer.start(ms);
-        m_nDueMs = SnmpNowMs() + static_cast<uint64_t>(ms);
+        m_nDueMs = due;
     }
 
-    std::map<int, std::unique_ptr<QSocketNotifier>> m_notifiers;
+    static constexpr int kMaxEvents = 256;
+    int m_epoll = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::vector<bool> m_watched; // by descriptor
     QTimer m_timer;
     uint64_t m_nDueMs = UINT64_MAX; // when the timer fires
     bool m_bInStep = false;
@@ -277,27 +344,6 @@ void SaveSnmpPersistentData() {
     ProtectPersistentFiles(g_strAppType);
 }
 
-int ProcessSnmpEvents() {
-    if (!g_bStarted)
-        return 0;
-    int numfds = 0, block = 1;
-    struct timeval tv = {0, 0};
-    netsnmp_large_fd_set set;
-    netsnmp_large_fd_set_init(&set, FD_SETSIZE);
-    snmp_select_info2(&numfds, &set, &tv, &block);
-    struct timeval zero = {0, 0};
-    int n = netsnmp_large_fd_set_select(numfds, &set, nullptr, nullptr, &zero);
-    if (n > 0)
-        snmp_read2(&set);
-    netsnmp_large_fd_set_cleanup(&set);
-    if (n < 0)
-        return 0;
-    snmp_timeout();
-    RunDueDeadlines();
-    UpdateSnmpPump();
-    return 1;
-}
-
 int GetSnmpSocketCount() {
     if (!g_bStarted)
         return 0;
@@ -312,7 +358,27 @@ int GetSnmpSocketCount() {
 
 void UpdateSnmpPump() {
     if (CSnmpPump* p = Pump())
-        p->Step(-1);
+        p->Step(false);
+}
+
+void WatchSnmpSocket(int fd) {
+    CSnmpPump* p = Pump();
+    if (!p)
+        return;
+    if (fd < 0)
+        p->Step(false);
+    else
+        p->Watch(fd);
+}
+
+void ForgetSnmpSocket(int fd) {
+    CSnmpPump* p = Pump();
+    if (!p)
+        return;
+    if (fd < 0)
+        p->Step(false);
+    else
+        p->Forget(fd);
 }
 
 void ArmSnmpPumpTimer(int msTimeout) {

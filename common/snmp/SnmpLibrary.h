@@ -3,9 +3,10 @@
 // application type, the pump that drives every open session from the Qt event loop, and the
 // shutdown.
 //
-// The pump watches the library's sockets with QSocketNotifier and keeps one QTimer for the
-// library's next time-out, so replies are read as they arrive and nothing wakes up while no
-// request is pending. It needs a QCoreApplication (or QApplication) on this thread.
+// The pump watches the library's sockets through one epoll descriptor behind one
+// QSocketNotifier and keeps one QTimer for the library's next time-out, so replies are read as
+// they arrive and nothing wakes up while no request is pending. It needs a QCoreApplication (or
+// QApplication) on this thread.
 #include <string>
 
 // Application types of the programs.
@@ -29,16 +30,12 @@ bool IsSnmpLibraryStarted();
 // shutdown writes it as well.
 void SaveSnmpPersistentData();
 
-// One pump step without waiting: reads what is ready and handles due time-outs. 1 when the
-// step ran, 0 when select failed. The pump calls it by itself; screens need not.
-int ProcessSnmpEvents();
-
 // Number of sockets the library has open (every channel with a session counts one). The engine
 // starts no new request while more than 40 are open.
 int GetSnmpSocketCount();
 
 // Re-reads the library's sockets and next time-out into the pump. Called after anything that
-// opens, closes or sends on a session.
+// opens, closes or sends on a session; whoever closes a session calls it right after.
 void UpdateSnmpPump();
 
 // How often the pump has woken up since start (socket or timer events); for the benchmark.

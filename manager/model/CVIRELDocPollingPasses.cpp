@@ -40,18 +40,15 @@ void CVIRELDoc::ApplyUnalarm(int32_t bFlag) {
 }
 
 void CVIRELDoc::PurgePollingSets() {
-    std::unordered_set<std::string> ids;
-    for (const auto& [name, p] : m_objectMap) {
-        if (p->IsNode()) {
-            for (const auto& pPolling : p->m_pollings) {
-                ids.insert(pPolling->m_strId);
-            }
-        }
+    if (m_plogSend.empty() && m_plogSave.empty()) {
+        return;
     }
+    // The polling-id index counts the ids of every NODE's pollings.
+    EnsureIndexes();
     bool bRemoved = false;
     for (auto* pSet : {&m_plogSend, &m_plogSave}) {
         for (auto it = pSet->begin(); it != pSet->end();) {
-            if (!ids.count(*it)) {
+            if (!m_pollingIdCount.count(*it)) {
                 it = pSet->erase(it);
                 bRemoved = true;
             } else {
