@@ -28,6 +28,7 @@ void CVIRELDoc::UpdateMapState() {
     // Read before the pass: what the pass itself changes is seen by the next one.
     const uint64_t nStateChanges = CVIRELState::GetChangeCount();
     const uint64_t nTcpEnds = CCheckTCP::GetEndCount();
+    m_bMapStateStale = false; // a change made while the pass runs marks it again
     // Duplicate ids are looked for only while the polling-id index counts one (screens that
     // change ids in place mark the map modified, which rebuilds the index). The set keeps its
     // buckets from pass to pass; it holds views of the pollings' ids, which stay put meanwhile.
@@ -82,7 +83,9 @@ void CVIRELDoc::UpdateMapState() {
     m_nMapStateChanges = nStateChanges;
     m_nMapStateTcpEnds = nTcpEnds;
     // An acknowledgement may leave the node as it was: the next pass looks again, as it did.
-    m_bMapStateStale = bAcked || bIdsChanged;
+    if (bAcked || bIdsChanged) {
+        m_bMapStateStale = true;
+    }
 
     AlarmBeep(worst);
     if (bChanged) {

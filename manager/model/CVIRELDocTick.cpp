@@ -393,6 +393,8 @@ void CVIRELDoc::WalkNodes(int nKind, bool bKeepIndex) {
 
 void CVIRELDoc::PassDue(int nKind) {
     if (m_bScanWholeMap) {
+        // The index is not kept meanwhile: built anew when the tick uses it again.
+        m_schedules[nKind].Invalidate();
         WalkNodes(nKind, false);
         return;
     }
