@@ -351,7 +351,7 @@ void CSnmpApi::CloseSession() {
     snmp_close(m_pReq->m_pSession);
     m_pReq->m_bClosing = false;
     m_pReq->m_pSession = nullptr;
-    ForgetSnmpSocket(fd);
+    SnmpSocketChanged(fd, false);
 }
 
 void CSnmpApi::Finish(int nError) {
@@ -443,7 +443,7 @@ int CSnmpApi::OpenSession() {
     m_pReq->m_pSession = snmp_open(&sess);
     if (!m_pReq->m_pSession)
         return kErrorLocal;
-    WatchSnmpSocket(SessionSocket());
+    SnmpSocketChanged(SessionSocket(), true);
     if (sess.version != SNMP_VERSION_3)
         return 0;
 

@@ -15,7 +15,6 @@ void RemoveSnmpDeadline(uint64_t id);
 // library looks at its time-outs again. Cheaper than UpdateSnmpPump when no socket changed.
 void ArmSnmpPumpTimer(int msTimeout);
 
-// A session's socket was opened, or is about to be closed / was closed: the pump watches it or
-// forgets it without looking at every session. -1: the pump looks at them all.
-void WatchSnmpSocket(int fd);
-void ForgetSnmpSocket(int fd);
+// A session's socket was opened (bOpened) or closed: the pump watches it or forgets it without
+// looking at every session. fd -1: the pump looks at them all.
+void SnmpSocketChanged(int fd, bool bOpened);

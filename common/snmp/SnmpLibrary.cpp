@@ -361,22 +361,14 @@ void UpdateSnmpPump() {
         p->Step(false);
 }
 
-void WatchSnmpSocket(int fd) {
+void SnmpSocketChanged(int fd, bool bOpened) {
     CSnmpPump* p = Pump();
     if (!p)
         return;
     if (fd < 0)
         p->Step(false);
-    else
+    else if (bOpened)
         p->Watch(fd);
-}
-
-void ForgetSnmpSocket(int fd) {
-    CSnmpPump* p = Pump();
-    if (!p)
-        return;
-    if (fd < 0)
-        p->Step(false);
     else
         p->Forget(fd);
 }

@@ -65,6 +65,12 @@ bool IntervalPassed(int64_t tNow, int64_t tLast, int32_t nInterval) {
            static_cast<uint32_t>(nInterval < 0 ? 0 : nInterval);
 }
 
+// The earliest of the seconds it is given; kNothing when given none.
+struct Earliest {
+    int64_t t = CMonitorSchedule::kNothing;
+    void operator()(int64_t at) { t = t == CMonitorSchedule::kNothing ? at : std::min(t, at); }
+};
+
 bool CanStartSnmpRequest() {
     return CSnmpApi::GetRequestsInFlight() <= CVIRELDoc::kMaxSnmpRequests;
 }
@@ -246,10 +252,7 @@ void CVIRELDoc::VisitPollings(CNodeNetwork& node, int64_t now) {
 }
 
 int64_t CVIRELDoc::NextPollingWork(const CNodeNetwork& node, int64_t now) const {
-    int64_t t = CMonitorSchedule::kNothing;
-    auto earliest = [&t](int64_t at) {
-        t = t == CMonitorSchedule::kNothing ? at : std::min(t, at);
-    };
+    Earliest earliest;
     for (const auto& pPolling : node.m_pollings) {
         const CPolling& polling = *pPolling;
         if (!polling.m_strLogPrefix.empty()) {
@@ -266,7 +269,7 @@ int64_t CVIRELDoc::NextPollingWork(const CNodeNetwork& node, int64_t now) const 
                                       : DueFrom(now, polling.m_tLastPoll,
                                                 node.GetPollInterval(polling.m_nInterval, *this)));
     }
-    return t;
+    return earliest.t;
 }
 
 void CVIRELDoc::PollInterfaces() {
@@ -321,10 +324,7 @@ void CVIRELDoc::VisitInterfaces(CNodeNetwork& node, int64_t now) {
 }
 
 int64_t CVIRELDoc::NextInterfaceWork(const CNodeNetwork& node, int64_t now) const {
-    int64_t t = CMonitorSchedule::kNothing;
-    auto earliest = [&t](int64_t at) {
-        t = t == CMonitorSchedule::kNothing ? at : std::min(t, at);
-    };
+    Earliest earliest;
     for (const auto& pIf : node.m_interfaces) {
         const CInterface& iface = *pIf;
         if (iface.m_snmp.m_nState != CSnmpApi::kStateIdle) {
@@ -335,7 +335,7 @@ int64_t CVIRELDoc::NextInterfaceWork(const CNodeNetwork& node, int64_t now) cons
         }
         earliest(DueFrom(now, iface.m_tLastPoll, node.GetPollInterval(iface.m_nInterval, *this)));
     }
-    return t;
+    return earliest.t;
 }
 
 int64_t CVIRELDoc::NextWork(int nKind, const CNodeNetwork& node, int64_t now) const {
