@@ -49,6 +49,9 @@ double RunChannels(const std::string& host, int concurrent, int requests, int& e
             if (c->m_nError)
                 ++errors;
             if (started < requests) {
+                // As the engine does: the result read, the channel is reset before its next
+                // request.
+                c->Reset();
                 c->Get(2, host, testsupport::kReadCommunity, "", "sysUpTime.0", 2, 1);
                 ++started;
             } else {

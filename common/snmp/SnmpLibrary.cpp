@@ -23,6 +23,7 @@
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -35,6 +36,8 @@ struct Deadline {
     std::function<void()> fn;
 };
 std::multimap<uint64_t, Deadline> g_deadlines; // by time
+// Where each deadline sits: every request adds and removes one, with hundreds pending.
+std::unordered_map<uint64_t, std::multimap<uint64_t, Deadline>::iterator> g_deadlineById;
 uint64_t g_nNextDeadlineId = 1;
 
 // Runs every deadline that has passed; their functions may add or remove deadlines.
@@ -42,6 +45,7 @@ void RunDueDeadlines() {
     uint64_t now = SnmpNowMs();
     while (!g_deadlines.empty() && g_deadlines.begin()->first <= now) {
         auto fn = std::move(g_deadlines.begin()->second.fn);
+        g_deadlineById.erase(g_deadlines.begin()->second.id);
         g_deadlines.erase(g_deadlines.begin());
         if (fn)
             fn();
@@ -268,17 +272,16 @@ uint64_t SnmpNowMs() {
 
 uint64_t AddSnmpDeadline(uint64_t msDeadline, std::function<void()> fn) {
     uint64_t id = g_nNextDeadlineId++;
-    g_deadlines.emplace(msDeadline, Deadline{id, std::move(fn)});
+    g_deadlineById.emplace(id, g_deadlines.emplace(msDeadline, Deadline{id, std::move(fn)}));
     return id;
 }
 
 void RemoveSnmpDeadline(uint64_t id) {
-    for (auto it = g_deadlines.begin(); it != g_deadlines.end(); ++it) {
-        if (it->second.id == id) {
-            g_deadlines.erase(it);
-            return;
-        }
-    }
+    auto it = g_deadlineById.find(id);
+    if (it == g_deadlineById.end())
+        return;
+    g_deadlines.erase(it->second);
+    g_deadlineById.erase(it);
 }
 
 void InitSnmpLibrary(const std::string& strAppType, const std::string& strProgramFolder) {
@@ -324,6 +327,7 @@ void ShutdownSnmpLibrary(const std::string& strAppType) {
         return;
     g_pump.reset(); // no step may run against a library that is shut down
     g_deadlines.clear();
+    g_deadlineById.clear();
     mode_t old = umask(077);
     snmp_shutdown(strAppType.c_str());
     umask(old);
