@@ -1,7 +1,8 @@
 // The RMON probe screen's fetch with the host and matrix walks, against the real snmpd with the
 // test probe serving 2,000 hostTable and 5,000 matrixSDTable rows (fixed rows), timed beside
 // snmpwalk (GETNEXT, as the screen walks) of the same objects against the same agent in the same
-// run; and the longest gap of a 1 ms timer while the screen fetches and fills its lists.
+// run (less snmpwalk's own start-up and MIB parse per call); and the longest gap of a 1 ms timer
+// while the screen fetches and fills its lists.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/rmon/bench_rmon_fetch [runs] [hosts] [pairs]
 #include "common/snmp/SnmpLibrary.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
                                   "matrixSDTable"};
     probe.Tool("snmpwalk", {"-Oq", "hostTable"}); // the probe sorts its rows once
 
-    double bestWalk = 1e18, bestTables = 1e18, bestFetch = 1e18, worstStall = 0;
+    double bestStartup = 1e18, bestWalk = 1e18, bestTables = 1e18, bestFetch = 1e18, worstStall = 0;
     size_t nHostLines = 0, nMatrixLines = 0;
     for (int run = 0; run < nRuns; ++run) {
         auto t0 = std::chrono::steady_clock::now();
@@ -70,7 +71,13 @@ int main(int argc, char** argv) {
             if (std::string(w) == "hostTable" || std::string(w) == "matrixSDTable")
                 tables += Ms(t1);
         }
-        bestWalk = std::min(bestWalk, Ms(t0));
+        // What snmpwalk spends before its first request (start, MIB parse): one walk of an
+        // empty subtree, counted once per call made above and taken off the walk time.
+        auto t3 = std::chrono::steady_clock::now();
+        probe.Tool("snmpwalk", {"-Oq", ".1.3.6.1.2.1.16.99"});
+        const double startup = Ms(t3);
+        bestStartup = std::min(bestStartup, startup);
+        bestWalk = std::min(bestWalk, Ms(t0) - startup - (1 + std::size(kWalks)) * startup);
         bestTables = std::min(bestTables, tables);
 
         // Timed without the stall probe, whose 1 ms wake-ups would slow the fetch; the stall
@@ -114,8 +121,9 @@ int main(int argc, char** argv) {
     }
     std::printf("rows: hostTable %s, matrixSDTable %s (lines fetched %zu + %zu)\n", hosts.c_str(),
                 pairs.c_str(), nHostLines, nMatrixLines);
-    std::printf("snmpwalk, same objects   best of %d: %9.1f ms (hostTable+matrixSDTable %.1f ms)\n",
-                nRuns, bestWalk, bestTables);
+    std::printf("snmpwalk, same objects   best of %d: %9.1f ms without its start-up of %.1f ms per "
+                "call (hostTable+matrixSDTable %.1f ms with it)\n",
+                nRuns, bestWalk, bestStartup, bestTables);
     std::printf("probe screen fetch       best of %d: %9.1f ms  ratio %.2f (goal <= 1.5)\n", nRuns,
                 bestFetch, bestFetch / bestWalk);
     std::printf("longest event-loop stall during the fetches: %.1f ms (goal <= 50)\n", worstStall);
