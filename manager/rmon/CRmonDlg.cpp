@@ -599,6 +599,7 @@ void CRmonDlg::OnGet() {
         m_apiHistory.Reset();
         ShowPicture(kPicIdle);
         ClearFetchResults();
+        m_strFailure = QString::fromUtf8(CRmonDlg::kCannotStart);
     }
     UpdateButtons();
     UpdateStatusText();
@@ -725,7 +726,7 @@ void CRmonDlg::OnRequestDone() {
         if (m_apiHistory.m_nState == CSnmpApi::kStateIdle)
             EndRun(false);
     } else if (!StartNextRequest()) {
-        m_strFailure = QStringLiteral("要求を開始できません");
+        m_strFailure = QString::fromUtf8(CRmonDlg::kCannotStart);
         EndRun(true);
     } else {
         UpdateButtons();

@@ -88,6 +88,8 @@ public:
         IDC_STATUS_PICTURE = 1288,
         IDC_STATUS_LINE = 1291
     };
+    // Status line text when a request cannot be sent (no address, a name that does not resolve).
+    static constexpr const char* kCannotStart = "要求を開始できません";
     // Pictures of the status picture.
     enum { kPicRunning = 196, kPicFailure = 197, kPicIdle = 200, kPicSuccess = 203 };
 

@@ -189,6 +189,15 @@ TEST_F(RmonScreen, AProbeThatDoesNotAnswerFailsAndCanFetchAgain) {
     EXPECT_EQ(Button(CRmonDlg::IDC_GET)->text(), "取得");
     EXPECT_TRUE(Button(CRmonDlg::IDC_CLOSE)->isEnabled());
     EXPECT_TRUE(m_messages.isEmpty());
+
+    // Nothing can be sent without an address: idle again at once, and it says so.
+    m_pDlg->m_strHost.clear();
+    m_pDlg->UpdateData(false);
+    Button(CRmonDlg::IDC_GET)->click();
+    EXPECT_FALSE(m_pDlg->m_bBusy);
+    EXPECT_EQ(m_pDlg->Picture(), CRmonDlg::kPicIdle);
+    EXPECT_TRUE(m_pDlg->StatusText().contains("要求を開始できません"));
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 } // namespace
