@@ -19,6 +19,7 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
+#include "manager/rmon/CRmonDlg.h"
 #include "manager/settings/CAddModAlarmList.h"
 #include "manager/settings/CAddModTrapList.h"
 #include "manager/settings/CAddrListDlg.h"
@@ -286,6 +287,10 @@ void InstallCommands(CVIRELApp& app) {
     app.SetCanvasRunner(ID_PRINTER_MIB, [&app](CMapListView&, const std::string& s) {
         if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
             (new CPrMibDlg)->OpenForNode(app.GetDocument(), *pNode);
+    });
+    app.SetCanvasRunner(ID_RMON, [&app](CMapListView&, const std::string& s) {
+        if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
+            CRmonDlg::OpenForNode(app.GetDocument(), *pNode);
     });
     app.SetCanvasRunner(ID_MIB_SET, [&app](CMapListView& view, const std::string& s) {
         CNodeNetwork* pNode = FindNode(app.GetDocument(), s);
