@@ -180,6 +180,13 @@ void CChartCtrl::SetAxisScale(int nAxis, double dMin, double dMax) {
     a.dMax = dMax;
 }
 
+bool CChartCtrl::GetAxisScale(int nAxis, double& dMin, double& dMax) const {
+    const tagAxis& a = m_axes[AxisSlot(nAxis)];
+    dMin = a.dMin;
+    dMax = a.dMax;
+    return a.bScaleGiven;
+}
+
 void CChartCtrl::SetScaleStep(int nAxis, double dSmall, double dLarge) {
     tagAxis& a = m_axes[AxisSlot(nAxis)];
     a.dSmallStep = IsFinite(dSmall) && dSmall > 0 ? dSmall : 0;
