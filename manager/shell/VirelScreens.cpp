@@ -15,6 +15,7 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
+#include "manager/rmon/CRmonDlg.h"
 #include "manager/settings/CMPollingSetupDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/CNodeStateList.h"
@@ -200,6 +201,10 @@ void InstallCommands(CVIRELApp& app) {
     app.SetCanvasRunner(ID_MIB_BROWSER, [&app](CMapListView&, const std::string& s) {
         if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
             CMibBrowser::OpenForNode(app.GetDocument(), *pNode);
+    });
+    app.SetCanvasRunner(ID_RMON, [&app](CMapListView&, const std::string& s) {
+        if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
+            CRmonDlg::OpenForNode(app.GetDocument(), *pNode);
     });
     app.SetCanvasRunner(ID_MIB_SET, [&app](CMapListView& view, const std::string& s) {
         CNodeNetwork* pNode = FindNode(app.GetDocument(), s);
