@@ -65,8 +65,10 @@ std::string FormatMacText(const std::string& strValue) {
         }
         return out;
     }
-    // Octets the library printed as text: their bytes as the probe sent them.
-    for (unsigned char c : charset::Utf8ToCp932(value)) {
+    // Octets the library printed as text: their bytes as the probe sent them. Text longer in
+    // UTF-8 than the octets were came from Shift-JIS.
+    const std::string bytes = value.size() <= 6 ? value : charset::Utf8ToCp932(value);
+    for (unsigned char c : bytes) {
         char buf[4];
         std::snprintf(buf, sizeof buf, "%02X", c);
         if (!out.empty())

@@ -98,6 +98,8 @@ TEST_F(RmonReportLists, MacTextForms) {
         {"00 0a 95 9d 68 16", "00:0A:95:9D:68:16"},
         {" 00 0A 95 9D 68 16 ", "00:0A:95:9D:68:16"},
         {"ABCDEF", "41:42:43:44:45:46"},
+        {"ééé", "C3:A9:C3:A9:C3:A9"},
+        {"あああ", "82:A0:82:A0:82:A0"}, // octets the library read as Shift-JIS text
         {"", ""},
     };
     for (const auto& [in, out] : cases)
