@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
     // The dialog as the probe screen opens it, shown with its first chart, and the same list
     // built and shown alone.
-    const double dOpen = Best(nRuns, [&] {
+    auto open = [&](bool bMap) {
         CRMonRepDlg dlg;
         dlg.m_nKind = kRmonMatrix;
         dlg.m_pProbeDlg = &probe;
@@ -94,18 +94,13 @@ int main(int argc, char** argv) {
         dlg.OnInitDialog();
         dlg.show();
         QApplication::processEvents();
-    });
-    const double dOpenMap = Best(nRuns, [&] {
-        CRMonRepDlg dlg;
-        dlg.m_nKind = kRmonMatrix;
-        dlg.m_pProbeDlg = &probe;
-        dlg.m_strSource = "1.";
-        dlg.OnInitDialog();
-        dlg.show();
-        QApplication::processEvents();
-        dlg.ChartMatrixMap();
-        QApplication::processEvents();
-    });
+        if (bMap) {
+            dlg.ChartMatrixMap();
+            QApplication::processEvents();
+        }
+    };
+    const double dOpen = Best(nRuns, [&] { open(false); });
+    const double dOpenMap = Best(nRuns, [&] { open(true); });
     const double dFill = Best(nRuns, [&] {
         QTreeWidget list;
         QStringList titles;

@@ -28,32 +28,34 @@ public:
         part = m_parts[m_next++];
         return true;
     }
-    // A length and that many parts as an address text.
-    bool TakeAddress(std::string& address) {
+    // A length (at most nMax) and that many parts.
+    bool TakeCounted(long nMax, std::vector<std::string>& parts) {
         std::string length;
         if (!Take(length))
             return false;
         const long n = std::strtol(length.c_str(), nullptr, 10);
-        if (n < 0 || n > 16 || static_cast<size_t>(n) > Left())
+        if (n < 0 || n > nMax || static_cast<size_t>(n) > Left())
             return false;
-        address = FormatRmon2Address(m_parts.data() + m_next, static_cast<int>(n));
+        parts.assign(m_parts.begin() + static_cast<long>(m_next),
+                     m_parts.begin() + static_cast<long>(m_next) + n);
         m_next += static_cast<size_t>(n);
         return true;
     }
-    // A length and that many sub-identifiers joined with ".".
-    bool TakeObjectId(std::string& oid) {
-        std::string length;
-        if (!Take(length))
+    bool TakeAddress(std::string& address) {
+        std::vector<std::string> parts;
+        if (!TakeCounted(16, parts))
             return false;
-        const long m = std::strtol(length.c_str(), nullptr, 10);
-        if (m < 0 || static_cast<size_t>(m) > Left())
+        address = FormatRmon2Address(parts.data(), static_cast<int>(parts.size()));
+        return true;
+    }
+    // An object identifier: its sub-identifiers joined with ".".
+    bool TakeObjectId(std::string& oid) {
+        std::vector<std::string> parts;
+        if (!TakeCounted(0x7FFFFFFF, parts))
             return false;
         oid.clear();
-        for (long i = 0; i < m; ++i) {
-            if (i)
-                oid += '.';
-            oid += m_parts[m_next++];
-        }
+        for (size_t i = 0; i < parts.size(); ++i)
+            oid += (i ? "." : "") + parts[i];
         return true;
     }
 

@@ -10,50 +10,94 @@ const std::vector<std::string> kNoLines;
 
 using IndexParser = bool (*)(const std::string&, tagRmon2Index&);
 
-// One row of a table: its group, split index and protocol names.
-struct tagRow {
-    const RmonRowGroup& group;
-    const tagRmon2Index& parts;
-    const std::string& strProtocol;
-    const std::string& strAppProtocol;
-    const tagRmonTableInput& input;
-
-    std::string Value(const char* pszColumn) const {
-        return GetValueText(group.second, std::string(pszColumn) + "." + group.first);
-    }
-    std::string Time(const char* pszColumn) const {
-        return FormatRmonTime(RmonTicksToTime(input.tProbeStart, group.second,
-                                              std::string(pszColumn) + "." + group.first));
-    }
+// What a list column shows: a part of the row index, a protocol name, a value or a time of
+// the row's walk lines, or the vendor of the MAC column.
+enum class Cell {
+    Protocol,
+    AppProtocol,
+    Address,
+    Destination,
+    Source,
+    TimeMark,
+    Value,
+    Time,
+    Mac,
+    Vendor
 };
 
-template <typename MakeCells>
-tagRmonReportTable BuildList(const tagRmonTableInput& input, std::vector<std::string> titles,
-                             bool bFilter, IndexParser parse, bool bAppProtocol,
-                             MakeCells makeCells) {
+struct tagColumn {
+    const char* pszTitle;
+    Cell cell;
+    const char* pszObject = nullptr; // Value, Time and Mac
+};
+
+struct tagList {
+    bool bFilter; // only the rows of the chosen control row
+    IndexParser parse;
+    bool bAppProtocol; // the application protocol must have a name too
+    std::vector<tagColumn> columns;
+};
+
+tagRmonReportTable BuildList(const tagRmonTableInput& input, const tagList& def) {
     tagRmonReportTable table;
-    table.titles = std::move(titles);
-    const std::vector<RmonRowGroup> groups =
-        GroupWalkLines(input.pLines ? *input.pLines : kNoLines, bFilter ? input.strSource : "");
+    for (const tagColumn& c : def.columns)
+        table.titles.push_back(c.pszTitle);
     if (!input.pProtocolNames)
         return table;
     const RmonProtocolNames& names = *input.pProtocolNames;
+    const std::vector<RmonRowGroup> groups = GroupWalkLines(
+        input.pLines ? *input.pLines : kNoLines, def.bFilter ? input.strSource : std::string());
     for (const RmonRowGroup& group : groups) {
         tagRmon2Index parts;
-        if (!parse(group.first, parts))
+        if (!def.parse(group.first, parts))
             continue;
         const auto protocol = names.find(parts.strProtocol);
         if (protocol == names.end())
             continue;
-        auto app = names.end();
-        if (bAppProtocol) {
-            app = names.find(parts.strAppProtocol);
-            if (app == names.end())
-                continue;
+        const auto app = def.bAppProtocol ? names.find(parts.strAppProtocol) : names.end();
+        if (def.bAppProtocol && app == names.end())
+            continue;
+        tagRmonReportRow row;
+        row.strIcon = "TAP";
+        std::string mac;
+        for (const tagColumn& c : def.columns) {
+            const std::string object = c.pszObject ? c.pszObject + ("." + group.first) : "";
+            switch (c.cell) {
+            case Cell::Protocol:
+                row.cells.push_back(protocol->second);
+                break;
+            case Cell::AppProtocol:
+                row.cells.push_back(app->second);
+                break;
+            case Cell::Address:
+                row.cells.push_back(parts.strAddress);
+                break;
+            case Cell::Destination:
+                row.cells.push_back(parts.strDestination);
+                break;
+            case Cell::Source:
+                row.cells.push_back(parts.strSource);
+                break;
+            case Cell::TimeMark:
+                row.cells.push_back(parts.strTimeMark);
+                break;
+            case Cell::Value:
+                row.cells.push_back(GetValueText(group.second, object));
+                break;
+            case Cell::Time:
+                row.cells.push_back(
+                    FormatRmonTime(RmonTicksToTime(input.tProbeStart, group.second, object)));
+                break;
+            case Cell::Mac:
+                mac = FormatMacText(GetValueText(group.second, object));
+                row.cells.push_back(mac);
+                break;
+            case Cell::Vendor:
+                row.cells.push_back(input.vendor && !mac.empty() ? input.vendor(mac) : "");
+                break;
+            }
         }
-        static const std::string kNone;
-        const tagRow row{group, parts, protocol->second, bAppProtocol ? app->second : kNone, input};
-        table.rows.push_back({"TAP", makeCells(row)});
+        table.rows.push_back(std::move(row));
     }
     return table;
 }
@@ -61,84 +105,71 @@ tagRmonReportTable BuildList(const tagRmonTableInput& input, std::vector<std::st
 } // namespace
 
 tagRmonReportTable ListRmonAddressMap(const tagRmonTableInput& input) {
-    return BuildList(input,
-                     {"プロトコル", "ネットワークアドレス", "MACアドレス", "データソース",
-                      "タイムマーク", "最終更新日時", "NICベンダー"},
-                     false, ParseAddressMapIndex, false, [](const tagRow& r) {
-                         const std::string mac =
-                             FormatMacText(r.Value("addressMapPhysicalAddress"));
-                         return std::vector<std::string>{
-                             r.strProtocol,
-                             r.parts.strAddress,
-                             mac,
-                             r.parts.strSource,
-                             r.parts.strTimeMark,
-                             r.Time("addressMapLastChange"),
-                             r.input.vendor && !mac.empty() ? r.input.vendor(mac) : ""};
-                     });
+    return BuildList(input, {false,
+                             ParseAddressMapIndex,
+                             false,
+                             {{"プロトコル", Cell::Protocol},
+                              {"ネットワークアドレス", Cell::Address},
+                              {"MACアドレス", Cell::Mac, "addressMapPhysicalAddress"},
+                              {"データソース", Cell::Source},
+                              {"タイムマーク", Cell::TimeMark},
+                              {"最終更新日時", Cell::Time, "addressMapLastChange"},
+                              {"NICベンダー", Cell::Vendor}}});
 }
 
 tagRmonReportTable ListRmonNlHosts(const tagRmonTableInput& input) {
-    return BuildList(input,
-                     {"プロトコル", "ネットワークアドレス", "受信パケット", "送信パケット",
-                      "受信バイト", "送信バイト", "送信マルチキャスト", "タイムマーク", "登録日時"},
-                     true, ParseNlHostIndex, false, [](const tagRow& r) {
-                         return std::vector<std::string>{r.strProtocol,
-                                                         r.parts.strAddress,
-                                                         r.Value("nlHostInPkts"),
-                                                         r.Value("nlHostOutPkts"),
-                                                         r.Value("nlHostInOctets"),
-                                                         r.Value("nlHostOutOctets"),
-                                                         r.Value("nlHostOutMacNonUnicastPkts"),
-                                                         r.parts.strTimeMark,
-                                                         r.Time("nlHostCreateTime")};
-                     });
+    return BuildList(input, {true,
+                             ParseNlHostIndex,
+                             false,
+                             {{"プロトコル", Cell::Protocol},
+                              {"ネットワークアドレス", Cell::Address},
+                              {"受信パケット", Cell::Value, "nlHostInPkts"},
+                              {"送信パケット", Cell::Value, "nlHostOutPkts"},
+                              {"受信バイト", Cell::Value, "nlHostInOctets"},
+                              {"送信バイト", Cell::Value, "nlHostOutOctets"},
+                              {"送信マルチキャスト", Cell::Value, "nlHostOutMacNonUnicastPkts"},
+                              {"タイムマーク", Cell::TimeMark},
+                              {"登録日時", Cell::Time, "nlHostCreateTime"}}});
 }
 
 tagRmonReportTable ListRmonNlMatrix(const tagRmonTableInput& input) {
-    return BuildList(input,
-                     {"プロトコル", "送信元ネットワークアドレス", "宛先ネットワークアドレス",
-                      "パケット", "バイト", "タイムマーク", "登録日時"},
-                     true, ParseNlMatrixIndex, false, [](const tagRow& r) {
-                         return std::vector<std::string>{r.strProtocol,
-                                                         r.parts.strAddress,
-                                                         r.parts.strDestination,
-                                                         r.Value("nlMatrixSDPkts"),
-                                                         r.Value("nlMatrixSDOctets"),
-                                                         r.parts.strTimeMark,
-                                                         r.Time("nlMatrixSDCreateTime")};
-                     });
+    return BuildList(input, {true,
+                             ParseNlMatrixIndex,
+                             false,
+                             {{"プロトコル", Cell::Protocol},
+                              {"送信元ネットワークアドレス", Cell::Address},
+                              {"宛先ネットワークアドレス", Cell::Destination},
+                              {"パケット", Cell::Value, "nlMatrixSDPkts"},
+                              {"バイト", Cell::Value, "nlMatrixSDOctets"},
+                              {"タイムマーク", Cell::TimeMark},
+                              {"登録日時", Cell::Time, "nlMatrixSDCreateTime"}}});
 }
 
 tagRmonReportTable ListRmonAlHosts(const tagRmonTableInput& input) {
-    return BuildList(input,
-                     {"プロトコル1", "ネットワークアドレス", "プロトコル2", "受信パケット",
-                      "送信パケット", "受信バイト", "送信バイト", "タイムマーク", "登録日時"},
-                     true, ParseAlHostIndex, true, [](const tagRow& r) {
-                         return std::vector<std::string>{r.strProtocol,
-                                                         r.parts.strAddress,
-                                                         r.strAppProtocol,
-                                                         r.Value("alHostInPkts"),
-                                                         r.Value("alHostOutPkts"),
-                                                         r.Value("alHostInOctets"),
-                                                         r.Value("alHostOutOctets"),
-                                                         r.parts.strTimeMark,
-                                                         r.Time("alHostCreateTime")};
-                     });
+    return BuildList(input, {true,
+                             ParseAlHostIndex,
+                             true,
+                             {{"プロトコル1", Cell::Protocol},
+                              {"ネットワークアドレス", Cell::Address},
+                              {"プロトコル2", Cell::AppProtocol},
+                              {"受信パケット", Cell::Value, "alHostInPkts"},
+                              {"送信パケット", Cell::Value, "alHostOutPkts"},
+                              {"受信バイト", Cell::Value, "alHostInOctets"},
+                              {"送信バイト", Cell::Value, "alHostOutOctets"},
+                              {"タイムマーク", Cell::TimeMark},
+                              {"登録日時", Cell::Time, "alHostCreateTime"}}});
 }
 
 tagRmonReportTable ListRmonAlMatrix(const tagRmonTableInput& input) {
-    return BuildList(input,
-                     {"プロトコル1", "送信元ネットワークアドレス", "宛先ネットワークアドレス",
-                      "プロトコル2", "パケット", "バイト", "タイムマーク", "登録日時"},
-                     true, ParseAlMatrixIndex, true, [](const tagRow& r) {
-                         return std::vector<std::string>{r.strProtocol,
-                                                         r.parts.strAddress,
-                                                         r.parts.strDestination,
-                                                         r.strAppProtocol,
-                                                         r.Value("alMatrixSDPkts"),
-                                                         r.Value("alMatrixSDOctets"),
-                                                         r.parts.strTimeMark,
-                                                         r.Time("alMatrixSDCreateTime")};
-                     });
+    return BuildList(input, {true,
+                             ParseAlMatrixIndex,
+                             true,
+                             {{"プロトコル1", Cell::Protocol},
+                              {"送信元ネットワークアドレス", Cell::Address},
+                              {"宛先ネットワークアドレス", Cell::Destination},
+                              {"プロトコル2", Cell::AppProtocol},
+                              {"パケット", Cell::Value, "alMatrixSDPkts"},
+                              {"バイト", Cell::Value, "alMatrixSDOctets"},
+                              {"タイムマーク", Cell::TimeMark},
+                              {"登録日時", Cell::Time, "alMatrixSDCreateTime"}}});
 }

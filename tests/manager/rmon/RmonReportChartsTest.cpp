@@ -6,10 +6,8 @@
 #include "manager/rmon/RmonMapCharts.h"
 #include "manager/rmon/RmonStatisticsReport.h"
 #include "manager/rmon/RmonTopCharts.h"
+#include "tests/manager/rmon/RmonReportTestEnv.h"
 
-#include <QApplication>
-
-#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -24,17 +22,7 @@ constexpr int Y = CChartCtrl::kAxisY;
 
 class RmonReportCharts : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "rmon_report_charts_test";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-            std::setlocale(LC_NUMERIC, "C");
-        }
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
+    static void SetUpTestSuite() { StartRmonReportTestApp(); }
     void SetUp() override { m_chart.resize(600, 400); }
 
     std::vector<std::string> Captions() const {

@@ -9,6 +9,7 @@
 #include "manager/rmon/RmonReportKinds.h"
 #include "manager/shell/CVIRELApp.h"
 #include "platform/ProgramFolder.h"
+#include "tests/manager/rmon/RmonReportTestEnv.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -31,18 +31,7 @@ constexpr int64_t kProbeStart = 1798329600;
 
 class RmonReportDialog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "rmon_report_dialog_test";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-            std::setlocale(LC_NUMERIC, "C");
-            std::setlocale(LC_CTYPE, "C");
-        }
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
+    static void SetUpTestSuite() { StartRmonReportTestApp(); }
     void SetUp() override {
         m_folder = std::make_unique<testsupport::TempDir>();
         for (const char* sub : {"config", "log", "Tmp"})
