@@ -178,6 +178,7 @@ protected:
                 auto* pRep = qobject_cast<CRMonRepDlg*>(QApplication::activeModalWidget());
                 ASSERT_NE(pRep, nullptr);
                 m_check(*pRep);
+                CheckCharts(*pRep);
                 pRep->accept();
             });
             ++m_nOpened;
@@ -245,6 +246,52 @@ protected:
     static void Show(CRMonRepDlg& rep, int nChoice) {
         rep.m_pChartChoice->setCurrentIndex(nChoice);
         rep.OnShow();
+    }
+    // Every chart choice of the kind draws the series its builder names, with its Y axis text
+    // (the share chart of the event log has none).
+    static void CheckCharts(CRMonRepDlg& rep) {
+        const Cells errors = {"CRCエラー",    "超過サイズ", "過小サイズ",
+                              "フラグメント", "ジャバー",   "コリジョン"};
+        const Cells sizes = {"64", "65-127", "128-255", "256-511", "512-1023", "1024-1518"};
+        const Cells packets = {"総パケット数", "ブロードキャスト", "マルチキャスト"};
+        const Cells hostPackets = {"受信パケット", "送信パケット", "送信マルチキャスト"};
+        const Cells hostBytes = {"受信バイト", "送信バイト"};
+        using Chart = std::pair<Cells, const char*>;
+        const std::map<int, std::vector<Chart>> charts = {
+            {kRmonStatistics,
+             {{{"バイト数"}, "バイト"}, {packets, "パケット"}, {errors, "％"}, {sizes, "％"}}},
+            {kRmonHistory,
+             {{{"バイト数"}, "バイト"},
+              {packets, "パケット"},
+              {{"CRCエラー", "過小サイズ", "超過サイズ", "フラグメント", "ジャバー", "コリジョン"},
+               "％"},
+              {{"負荷"}, "％"}}},
+            {kRmonEventLog, {{{"発生回数"}, "回数"}, {{""}, nullptr}}},
+            {kRmonHosts, {{hostPackets, "パケット"}, {hostBytes, "バイト"}}},
+            {kRmonMatrix,
+             {{{"パケット"}, "パケット"}, {{"バイト"}, "バイト"}, {{"上り", "下り"}, "宛先"}}},
+            {kRmonProtocolDist,
+             {{{"パケット"}, "パケット"},
+              {{"バイト"}, "バイト"},
+              {{"パケット"}, "パケット"},
+              {{"バイト"}, "バイト"}}},
+            {kRmonAddressMap, {{{"通常", "同一MAC", "同一IP"}, "MACアドレス"}}},
+            {kRmonNlHosts, {{hostPackets, "パケット"}, {hostBytes, "バイト"}}},
+            {kRmonNlMatrix,
+             {{{"パケット"}, "パケット"}, {{"バイト"}, "バイト"}, {{"上り", "下り"}, "宛先"}}},
+            {kRmonAlHosts, {{{"受信パケット", "送信パケット"}, "パケット"}, {hostBytes, "バイト"}}},
+            {kRmonAlMatrix, {{{"パケット"}, "パケット"}, {{"バイト"}, "バイト"}}},
+        };
+        const std::vector<Chart>& expected = charts.at(rep.m_nKind);
+        ASSERT_EQ(rep.m_pChartChoice->count(), static_cast<int>(expected.size()));
+        for (int c = 0; c < rep.m_pChartChoice->count(); ++c) {
+            Show(rep, c);
+            EXPECT_EQ(Series(rep), expected[c].first) << rep.m_nKind << " " << c;
+            EXPECT_FALSE(rep.m_pChart->GetHeaderText().empty());
+            if (expected[c].second)
+                EXPECT_EQ(rep.m_pChart->GetAxisText(CChartCtrl::kAxisY), expected[c].second)
+                    << rep.m_nKind << " " << c;
+        }
     }
     // The CSV of the list: title, titles and one line per row with as many cells.
     void CheckCsv(CRMonRepDlg& rep) {
