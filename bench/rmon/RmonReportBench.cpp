@@ -1,5 +1,5 @@
 // RMON report building on 5,000 matrix rows: the list builder, the TOP50 and matrix-map chart
-// builders (with the chart's redraw), and the report dialog opening on them beside filling the
+// builders (each drawn once), and the report dialog opening on them beside filling the
 // same list with no chart.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/rmon/bench_rmon_reports [runs]
@@ -81,8 +81,15 @@ int main(int argc, char** argv) {
 
     CChartCtrl chart;
     chart.resize(800, 400);
-    const double dTop = Best(nRuns, [&] { ChartRmonTopMatrix(chart, cells, 0); });
-    const double dMap = Best(nRuns, [&] { ChartRmonMatrixMap(chart, cells); });
+    chart.show();
+    const double dTop = Best(nRuns, [&] {
+        ChartRmonTopMatrix(chart, cells, 0);
+        chart.repaint();
+    });
+    const double dMap = Best(nRuns, [&] {
+        ChartRmonMatrixMap(chart, cells);
+        chart.repaint();
+    });
 
     // The dialog as the probe screen opens it, shown with its first chart, and the same list
     // built and shown alone.
@@ -122,8 +129,8 @@ int main(int argc, char** argv) {
 
     std::printf("matrix rows %d, best of %d runs\n", static_cast<int>(table.rows.size()), nRuns);
     std::printf("  list builder (walk lines to rows)     %8.1f ms\n", dList);
-    std::printf("  TOP50 chart builder and redraw        %8.1f ms\n", dTop);
-    std::printf("  matrix map builder and redraw         %8.1f ms\n", dMap);
+    std::printf("  TOP50 chart builder, drawn            %8.1f ms\n", dTop);
+    std::printf("  matrix map builder, drawn             %8.1f ms\n", dMap);
     std::printf("  report dialog shown (list + TOP50)    %8.1f ms\n", dOpen);
     std::printf("  report dialog shown, then matrix map  %8.1f ms\n", dOpenMap);
     std::printf("  same list built and shown, no chart   %8.1f ms\n", dFill);
