@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpModeNames.h"
 #include "manager/mibtools/MibToolsHost.h"
+#include "manager/model/CNodeNetwork.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,6 +24,8 @@ std::int64_t SystemNow() {
 
 std::int64_t (*g_pfnNow)() = &SystemNow;
 
+constexpr int kFinishWatchMs = 20;
+
 const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                               QStringLiteral("5"), QStringLiteral("10")};
 
@@ -37,6 +40,11 @@ void CSnmpDeviceScreen::SetClock(std::int64_t (*pfnNow)()) {
 }
 
 CSnmpDeviceScreen::CSnmpDeviceScreen() {
+    m_finishWatch.setInterval(kFinishWatchMs);
+    connect(&m_finishWatch, &QTimer::timeout, this, [this] {
+        if (m_api.m_nState == CSnmpApi::kStateFinished)
+            OnProgressTimer();
+    });
     m_pNode = new QLineEdit(this);
     m_pNode->setReadOnly(true);
     m_pHost = new QLineEdit(this);
@@ -88,6 +96,21 @@ CSnmpDeviceScreen::CSnmpDeviceScreen() {
 
 CSnmpDeviceScreen::~CSnmpDeviceScreen() = default;
 
+bool CSnmpDeviceScreen::OpenForNode(const CVIRELDoc& doc, const CNodeNetwork& node) {
+    const tagNodeSnmp snmp = node.GetSnmpSettings(doc);
+    m_strNode = QString::fromStdString(node.m_strName);
+    m_strHost = QString::fromStdString(node.m_strAddress); // these screens never add the port
+    m_strRetry = QString::number(static_cast<unsigned>(snmp.nRetry));
+    m_strTimeout = QString::number(static_cast<unsigned>(snmp.nTimeout));
+    m_nSnmpMode = snmp.nMode - 1;
+    m_strCommunity = QString::fromStdString(snmp.strComOrUser);
+    m_strPassword = QString::fromStdString(snmp.strPasswd);
+    if (Create())
+        return true;
+    close();
+    return false;
+}
+
 void CSnmpDeviceScreen::OnInitDialog() {
     m_pStatus->setStyleSheet(
         QStringLiteral("QLabel { background: black; color: white; border: 1px solid white;"
@@ -106,6 +129,7 @@ void CSnmpDeviceScreen::UpdateData(bool bSave) {
         m_nSnmpMode = std::max(0, m_pMode->currentIndex());
         m_strCommunity = m_pCommunity->text();
         m_strPassword = m_pPassword->text();
+        UpdateScreenData(true);
         return;
     }
     m_pNode->setText(m_strNode);
@@ -115,6 +139,7 @@ void CSnmpDeviceScreen::UpdateData(bool bSave) {
     m_pMode->setCurrentIndex(std::clamp(m_nSnmpMode, 0, m_pMode->count() - 1));
     m_pCommunity->setText(m_strCommunity);
     m_pPassword->setText(m_strPassword);
+    UpdateScreenData(false);
 }
 
 void CSnmpDeviceScreen::OnGet() {
@@ -124,11 +149,13 @@ void CSnmpDeviceScreen::OnGet() {
     if (m_api.m_nState != CSnmpApi::kStateIdle) {
         m_api.Reset(); // abandons the running walk
         StopProgressTimer();
+        m_finishWatch.stop();
     } else if (m_api.Walk(m_nSnmpMode + 1, m_strHost.toStdString(), m_strCommunity.toStdString(),
                           m_strPassword.toStdString(), RootObject(), false,
                           DecimalValue(m_strTimeout), DecimalValue(m_strRetry))) {
         m_tStart = Now();
         StartProgressTimer();
+        m_finishWatch.start();
     } else {
         MibToolsHost().MessageBox(this, FailureMessage());
         m_api.Reset();
@@ -140,6 +167,7 @@ void CSnmpDeviceScreen::OnGet() {
 void CSnmpDeviceScreen::OnProgressTimer() {
     if (m_api.m_nState == CSnmpApi::kStateFinished) {
         StopProgressTimer();
+        m_finishWatch.stop();
         m_tEnd = Now();
         RefreshStatus();
         ParseResult();
@@ -175,6 +203,13 @@ void CSnmpDeviceScreen::RefreshStatus() {
     }
     m_pStatus->setText(QString::fromUtf8(buf));
     m_tLastStatus = Now();
+}
+
+bool CSnmpDeviceScreen::UpdateFrameButtons() {
+    const bool bSent = m_api.m_nState == CSnmpApi::kStateSent;
+    m_pGet->setText(bSent ? QStringLiteral("中止") : QStringLiteral("取得"));
+    m_pClose->setEnabled(!bSent);
+    return bSent;
 }
 
 QString CSnmpDeviceScreen::StatusText() const {

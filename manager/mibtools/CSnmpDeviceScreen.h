@@ -6,9 +6,13 @@
 // frame's controls (FrameLayout).
 #include "manager/mibtools/CModelessSnmpScreen.h"
 
+#include <QTimer>
+
 #include <cstdint>
 #include <string>
 
+class CNodeNetwork;
+class CVIRELDoc;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +23,11 @@ class CSnmpDeviceScreen : public CModelessSnmpScreen {
 public:
     CSnmpDeviceScreen();
     ~CSnmpDeviceScreen() override;
+
+    // Fills the members from the node (its address without the port, its effective retries,
+    // time-out, SNMP mode and access) and shows the screen, which owns itself from then on.
+    // On a failure the screen is closed (and deleted); false then.
+    bool OpenForNode(const CVIRELDoc& doc, const CNodeNetwork& node);
 
     // "取得": starts the walk, or abandons the running one.
     void OnGet();
@@ -42,11 +51,16 @@ protected:
     // Reads the finished request into the screen's lists (taking the lines off it as it reads).
     virtual void ParseResult() {}
     virtual void UpdateButtons() {}
+    // The screen's own controls to its members (bSave) or back, with the frame's.
+    virtual void UpdateScreenData(bool /*bSave*/) {}
 
     // Sets up the status line and updates the buttons; a screen calling its own set-up first.
     void OnInitDialog() override;
     void OnProgressTimer() override;
     void RefreshStatus();
+    // The get button reads "中止" and the close button is off while the walk runs; returns
+    // whether it runs, for the screen's own buttons.
+    bool UpdateFrameButtons();
     // The frame's controls (access settings, status line, buttons); a screen adds its lists.
     QVBoxLayout* FrameLayout() const { return m_pLayout; }
 
@@ -62,6 +76,8 @@ protected:
     QPushButton* m_pClose = nullptr;
 
 private:
+    // Sees the end of a walk at once, so its lists do not wait for the next progress tick.
+    QTimer m_finishWatch;
     QVBoxLayout* m_pLayout = nullptr;
     std::int64_t m_tStart = 0;
     std::int64_t m_tEnd = 0;

@@ -50,10 +50,22 @@ void CMibToolsHost::AutoSizeColumns(QTreeWidget& list) {
     }
 }
 
-void CMibToolsHost::SortListColumn(QTreeWidget& list, int nColumn) {
+void CMibToolsHost::SortListColumn(QTreeWidget& list, int nColumn, int nKind) {
+    if (nKind & kSortAscending)
+        g_bDescending = false;
     list.sortItems(nColumn, g_bDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     list.setSortingEnabled(false);
     g_bDescending = !g_bDescending;
+}
+
+void CMibToolsHost::InitListView(QTreeWidget& list, const QStringList& titles) {
+    list.clear();
+    list.setRootIsDecorated(false);
+    list.setAllColumnsShowFocus(true);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    list.setColumnCount(static_cast<int>(titles.size()));
+    list.setHeaderLabels(titles);
+    AutoSizeColumns(list);
 }
 
 CMibToolsHost& MibToolsHost() {

@@ -4,6 +4,7 @@
 // its own host; without one a plain Qt host is used. Tests install one that answers.
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -12,6 +13,9 @@ class QWidget;
 
 // Item data role under which the lists and the picker keep the icon name of an item.
 inline constexpr int kMibIconNameRole = Qt::UserRole + 1;
+// Sort kinds of CMibToolsHost::SortListColumn.
+inline constexpr int kSortAuto = 'c';
+inline constexpr int kSortAscending = 0x80;
 
 class CMibToolsHost {
 public:
@@ -30,8 +34,12 @@ public:
     virtual void ShellOpen(const std::string& strPath);
     // Columns to the wider of title and content, the last one taking the rest.
     virtual void AutoSizeColumns(QTreeWidget& list);
-    // Sorts the rows by the texts of a column; the direction flips on every call.
-    virtual void SortListColumn(QTreeWidget& list, int nColumn);
+    // Sorts the rows by the texts of a column, read as nKind says (0 text, 1 integer, 2 real,
+    // 3 IPv4 address, 'c' decided from the column); with 0x80 in nKind ascending, else the
+    // reverse of the previous sort (one direction for all lists).
+    virtual void SortListColumn(QTreeWidget& list, int nColumn, int nKind = kSortAuto);
+    // Empties the list and gives it its columns (full-row selection), sized to the content.
+    virtual void InitListView(QTreeWidget& list, const QStringList& titles);
 };
 
 // The installed host (a plain one when none was installed).

@@ -904,6 +904,7 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
     case ID_MIB_TABLE_VIEW:
     case ID_HR_MIB:
     case ID_PRINTER_MIB:
+    case ID_IF_MIB:
     case ID_RMON:
         bEnabled = bSelection && HasCanvasCommand(nId);
         return true;

@@ -6,9 +6,12 @@
 #include "manager/logs/CTrafConfDlg.h"
 #include "manager/logs/CTrafSelect.h"
 #include "manager/logs/LogsDialogs.h"
+#include "manager/mibtools/CHrMibDlg.h"
+#include "manager/mibtools/CIfMibDlg.h"
 #include "manager/mibtools/CMIBSetDlg.h"
 #include "manager/mibtools/CMibBrowser.h"
 #include "manager/mibtools/CMibToolDlg.h"
+#include "manager/mibtools/CPrMibDlg.h"
 #include "manager/mibtools/CSnmpScreenHost.h"
 #include "manager/mibtools/CSnmpv3UserDlg.h"
 #include "manager/mibtools/MibToolsHost.h"
@@ -34,9 +37,6 @@
 
 namespace {
 
-// Automatic kind, first click ascending as the shell's lists do.
-constexpr int kSortAuto = 'c';
-
 class CVirelMibToolsHost : public CMibToolsHost {
 public:
     explicit CVirelMibToolsHost(CVIRELApp& app) : m_app(app) {}
@@ -48,8 +48,14 @@ public:
         VirelMessageBox(pParent, strText);
     }
     void AutoSizeColumns(QTreeWidget& list) override { CVIRELApp::AutoSizeColumns(list); }
-    void SortListColumn(QTreeWidget& list, int nColumn) override {
-        CVIRELApp::SortListColumn(list, nColumn, kSortAuto);
+    void SortListColumn(QTreeWidget& list, int nColumn, int nKind) override {
+        CVIRELApp::SortListColumn(list, nColumn, nKind);
+    }
+    void InitListView(QTreeWidget& list, const QStringList& titles) override {
+        std::vector<std::string> texts;
+        for (const QString& title : titles)
+            texts.push_back(title.toStdString());
+        m_app.InitListView(list, texts);
     }
 
 private:
@@ -202,6 +208,19 @@ void InstallCommands(CVIRELApp& app) {
     app.SetCanvasRunner(ID_MIB_BROWSER, [&app](CMapListView&, const std::string& s) {
         if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
             CMibBrowser::OpenForNode(app.GetDocument(), *pNode);
+    });
+    // The device screens own themselves once open.
+    app.SetCanvasRunner(ID_HR_MIB, [&app](CMapListView&, const std::string& s) {
+        if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
+            (new CHrMibDlg)->OpenForNode(app.GetDocument(), *pNode);
+    });
+    app.SetCanvasRunner(ID_IF_MIB, [&app](CMapListView&, const std::string& s) {
+        if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
+            (new CIfMibDlg)->OpenForNode(app.GetDocument(), *pNode);
+    });
+    app.SetCanvasRunner(ID_PRINTER_MIB, [&app](CMapListView&, const std::string& s) {
+        if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
+            (new CPrMibDlg)->OpenForNode(app.GetDocument(), *pNode);
     });
     CRmonDlg::SetReportRunner(RunRmonReport);
     app.SetCanvasRunner(ID_RMON, [&app](CMapListView&, const std::string& s) {

@@ -3,9 +3,12 @@
 #include "manager/logs/CLogChartDlg.h"
 #include "manager/logs/CSelPollDlg.h"
 #include "manager/logs/CTrafConfDlg.h"
+#include "manager/mibtools/CHrMibDlg.h"
+#include "manager/mibtools/CIfMibDlg.h"
 #include "manager/mibtools/CMIBSetDlg.h"
 #include "manager/mibtools/CMibBrowser.h"
 #include "manager/mibtools/CMibToolDlg.h"
+#include "manager/mibtools/CPrMibDlg.h"
 #include "manager/mibtools/CSnmpv3UserDlg.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
@@ -345,4 +348,57 @@ TEST_F(ShellWiring, AcknowledgeOfSeveralItemsAsksForOneReason) {
     m_app->GetMainFrame()->OnCommand(ID_ACKNOWLEDGE);
     EXPECT_EQ(nRuns, 1);
     EXPECT_EQ(reason, "一括確認");
+}
+
+TEST_F(ShellWiring, DeviceScreensOpenModelessWithTheNodesAddressWithoutThePort) {
+    auto screens = [] {
+        std::vector<CSnmpDeviceScreen*> out;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<CSnmpDeviceScreen*>(pWidget); p && p->isVisible())
+                out.push_back(p);
+        return out;
+    };
+    const CVIRELDoc& doc = m_app->GetDocument();
+    const int kIds[] = {ID_HR_MIB, ID_IF_MIB, ID_PRINTER_MIB};
+    m_pView->ClearSelection();
+    for (int nId : kIds)
+        EXPECT_FALSE(Enabled(nId)) << nId;
+    Click("wan1");
+    for (int nId : kIds) {
+        EXPECT_TRUE(Enabled(nId)) << nId;
+        m_app->GetMainFrame()->OnCommand(nId);
+    }
+    EXPECT_TRUE(screens().empty()) << "nothing for a WAN";
+    Click("core");
+    for (int nId : kIds)
+        m_app->GetMainFrame()->OnCommand(nId);
+    m_app->GetMainFrame()->OnCommand(ID_IF_MIB); // a second one of a kind
+    const auto open = screens();
+    ASSERT_EQ(open.size(), 4u);
+    int nHr = 0, nIf = 0, nPr = 0;
+    for (CSnmpDeviceScreen* p : open) {
+        nHr += dynamic_cast<CHrMibDlg*>(p) != nullptr;
+        nIf += dynamic_cast<CIfMibDlg*>(p) != nullptr;
+        nPr += dynamic_cast<CPrMibDlg*>(p) != nullptr;
+        EXPECT_EQ(p->m_strNode, QStringLiteral("core"));
+        EXPECT_EQ(p->m_strHost, QStringLiteral("10.0.0.1"));
+        EXPECT_EQ(p->m_strRetry, QString::number(doc.m_nDefRetry));
+        EXPECT_EQ(p->m_strTimeout, QString::number(doc.m_nDefTimeout));
+        EXPECT_EQ(p->m_nSnmpMode, doc.m_nDefSnmpMode - 1);
+        EXPECT_EQ(p->m_strCommunity.toStdString(), doc.m_strDefComOrUser);
+        EXPECT_EQ(p->Api().m_nState, CSnmpApi::kStateIdle) << "nothing is sent before 取得";
+    }
+    EXPECT_EQ(nHr, 1);
+    EXPECT_EQ(nIf, 2);
+    EXPECT_EQ(nPr, 1);
+    // Closing one deletes it and leaves the others.
+    QPointer<CSnmpDeviceScreen> pFirst = open.front();
+    pFirst->OnOK();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pFirst.isNull());
+    EXPECT_EQ(screens().size(), 3u);
+    for (CSnmpDeviceScreen* p : screens())
+        p->OnOK();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screens().empty());
 }
