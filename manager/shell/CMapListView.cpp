@@ -905,9 +905,9 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
     case ID_HR_MIB:
     case ID_PRINTER_MIB:
     case ID_IF_MIB:
+    case ID_RMON:
         bEnabled = bSelection && HasCanvasCommand(nId);
         return true;
-    case ID_RMON:    // the RMON probe screen is not part of the program
     case ID_UPS_MIB: // no operation exists
     case ID_SNMPV3_MIB:
         bEnabled = false;

@@ -18,6 +18,7 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
+#include "manager/rmon/CRmonDlg.h"
 #include "manager/settings/CMPollingSetupDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/CNodeStateList.h"
@@ -219,6 +220,10 @@ void InstallCommands(CVIRELApp& app) {
     app.SetCanvasRunner(ID_PRINTER_MIB, [&app](CMapListView&, const std::string& s) {
         if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
             (new CPrMibDlg)->OpenForNode(app.GetDocument(), *pNode);
+    });
+    app.SetCanvasRunner(ID_RMON, [&app](CMapListView&, const std::string& s) {
+        if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
+            CRmonDlg::OpenForNode(app.GetDocument(), *pNode);
     });
     app.SetCanvasRunner(ID_MIB_SET, [&app](CMapListView& view, const std::string& s) {
         CNodeNetwork* pNode = FindNode(app.GetDocument(), s);

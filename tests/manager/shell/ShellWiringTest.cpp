@@ -12,6 +12,7 @@
 #include "manager/mibtools/CSnmpv3UserDlg.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
+#include "manager/rmon/CRmonDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/CNodeStateList.h"
 #include "manager/settings/CPingSetup.h"
@@ -241,6 +242,37 @@ TEST_F(ShellWiring, MibBrowserOpensModelessForANodeOnly) {
     PumpEvents(20);
 }
 
+TEST_F(ShellWiring, RmonOpensOneSelfDeletingScreenPerUse) {
+    auto screens = [] {
+        std::vector<CRmonDlg*> out;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<CRmonDlg*>(pWidget); p && p->isVisible())
+                out.push_back(p);
+        return out;
+    };
+    Click("wan1");
+    m_app->GetMainFrame()->OnCommand(ID_RMON);
+    EXPECT_TRUE(screens().empty());
+    Click("core");
+    EXPECT_TRUE(Enabled(ID_RMON));
+    m_app->GetMainFrame()->OnCommand(ID_RMON);
+    m_app->GetMainFrame()->OnCommand(ID_RMON);
+    std::vector<CRmonDlg*> open = screens();
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_NE(&open[0]->Api(), &open[1]->Api());
+    EXPECT_EQ(open[0]->m_strNode, "core");
+    EXPECT_EQ(open[0]->m_strHost, "10.0.0.1:1161");
+    EXPECT_EQ(open[0]->m_pDoc, &m_app->GetDocument());
+    QPointer<CRmonDlg> pFirst = open[0];
+    pFirst->close();
+    PumpEvents(20);
+    EXPECT_TRUE(pFirst.isNull()); // deleted on close
+    EXPECT_EQ(screens().size(), 1u);
+    for (CRmonDlg* p : screens())
+        p->close();
+    PumpEvents(20);
+}
+
 TEST_F(ShellWiring, EnablingFollowsTheSelection) {
     m_pView->ClearSelection();
     for (int nId : {ID_MIB_BROWSER, ID_MIB_SET, ID_PING, ID_TELNET, ID_ACKNOWLEDGE, ID_RMON})
@@ -250,8 +282,9 @@ TEST_F(ShellWiring, EnablingFollowsTheSelection) {
     Click("core");
     for (int nId : {ID_MIB_BROWSER, ID_MIB_SET, ID_PING, ID_TELNET, ID_ACKNOWLEDGE})
         EXPECT_TRUE(Enabled(nId)) << nId;
-    // No RMON probe screen, no UPS or SNMPv3 device screens.
-    for (int nId : {ID_RMON, ID_UPS_MIB, ID_SNMPV3_MIB})
+    EXPECT_TRUE(Enabled(ID_RMON));
+    // No UPS or SNMPv3 device screens.
+    for (int nId : {ID_UPS_MIB, ID_SNMPV3_MIB})
         EXPECT_FALSE(Enabled(nId)) << nId;
 }
 

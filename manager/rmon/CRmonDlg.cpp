@@ -1,0 +1,1030 @@
+#include "manager/rmon/CRmonDlg.h"
+
+#include "common/snmp/SnmpModeNames.h"
+#include "common/snmp/SnmpResultText.h"
+#include "manager/mibtools/MibBrowserPictures.h"
+#include "manager/mibtools/MibToolsHost.h"
+#include "manager/model/CNodeNetwork.h"
+#include "manager/rmon/RmonFormat.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+std::int64_t SystemNow() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::int64_t (*g_pfnNow)() = &SystemNow;
+CRmonDlg::ReportRunner g_reportRunner;
+CRmonDlg::RowDialogRunner g_rowDialogRunner;
+
+// Between two progress ticks the channels are looked at this often, so a fetch of many walks
+// does not wait half a second after each one.
+constexpr int kCompletionPollMs = 10;
+constexpr int kAnimationMs = 200;
+
+const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("5"), QStringLiteral("10")};
+
+const char* const kHistoryColumns =
+    "etherHistoryIntervalStart etherHistoryDropEvents etherHistoryOctets etherHistoryPkts "
+    "etherHistoryBroadcastPkts etherHistoryMulticastPkts etherHistoryCRCAlignErrors "
+    "etherHistoryUndersizePkts etherHistoryOversizePkts etherHistoryFragments "
+    "etherHistoryJabbers etherHistoryCollisions etherHistoryUtilization";
+
+bool StartsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
+
+std::string Trim(const std::string& s) {
+    const char* ws = " \t\r\n";
+    const size_t b = s.find_first_not_of(ws);
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+std::string Text(const std::string& table, const char* column, const std::string& index) {
+    return GetValueText(table, std::string(column) + "." + index);
+}
+unsigned UInt(const std::string& table, const char* column, const std::string& index) {
+    return static_cast<unsigned>(GetValueInt(table, std::string(column) + "." + index));
+}
+double Number(const std::string& table, const char* column, const std::string& index) {
+    return GetValueDouble(table, std::string(column) + "." + index);
+}
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString Q(unsigned n) {
+    return QString::number(n);
+}
+QString Q(double d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+    return QString::fromLatin1(buf);
+}
+
+// What the activity of the status line names for the head entry.
+struct tagActivity {
+    const char* pszName;
+    const char* pszText;
+};
+const tagActivity kActivities[] = {
+    {"probeCapabilities", "構成情報"},
+    {"etherStatsTable", "統計情報"},
+    {"historyControlTable", "履歴制御"},
+    {"alarmTable", "アラーム制御"},
+    {"eventTable", "イベント制御"},
+    {"logTable", "ログ"},
+    {"ifIndex", "データソース"},
+    {"hostControlDataSource", "ホストモニタ制御"},
+    {"hostTable", "ホストリスト"},
+    {"matrixControlDataSource", "マトリックスモニタ制御"},
+    {"matrixSDTable", "マトリックスリスト"},
+    {"protocolDirLocalIndex\tprotocolDirDescr", "プロトコルディレクトリ"},
+    {"protocolDistControlDataSource", "プロトコル分布モニタ制御"},
+    {"protocolDistStatsTable", "プロトコル分布リスト"},
+    {"addressMapControlDataSource", "アドレスマップモニタ制御"},
+    {"addressMapTable", "アドレスマップ"},
+    {"hlHostControlDataSource", "ＩＰホストモニタ制御"},
+    {"nlHostTable", "ＩＰホストリスト"},
+    {"hlMatrixControlDataSource", "ＩＰマトリックスモニタ制御"},
+    {"nlMatrixSDTable", "ＩＰマトリックスリスト"},
+    {"alHostTable", "ＡＰホストリスト"},
+    {"alMatrixSDTable", "ＡＰマトリックスリスト"},
+};
+
+// Capability markers of probeCapabilities, their bits and the walks they add.
+struct tagCapability {
+    const char* pszMarker;
+    std::uint32_t dwBit;
+    int nOption; // 0 none, 1 hosts and matrix, 2 RMON2
+    std::vector<const char*> walks;
+};
+const tagCapability kCapabilities[] = {
+    {"(0)", CRmonDlg::kCapStats, 0, {}},
+    {"(1)", CRmonDlg::kCapHistory, 0, {}},
+    {"(3)", CRmonDlg::kCapAlarm, 0, {}},
+    {"(9)", CRmonDlg::kCapEvent, 0, {}},
+    {"(4)", CRmonDlg::kCapHosts, 1, {"W:hostControlDataSource", "W:hostTable"}},
+    {"(6)", CRmonDlg::kCapMatrix, 1, {"W:matrixControlDataSource", "W:matrixSDTable"}},
+    {"(18)", CRmonDlg::kCapProtocolDir, 2, {"W:protocolDirLocalIndex\tprotocolDirDescr"}},
+    {"(19)",
+     CRmonDlg::kCapProtocolDist,
+     2,
+     {"W:protocolDistControlDataSource", "W:protocolDistStatsTable"}},
+    {"(20)", CRmonDlg::kCapAddressMap, 2, {"W:addressMapTable"}},
+    {"(21)", CRmonDlg::kCapNlHost, 2, {"W:hlHostControlDataSource", "W:nlHostTable"}},
+    {"(22)", CRmonDlg::kCapNlMatrix, 2, {"W:hlMatrixControlDataSource", "W:nlMatrixSDTable"}},
+    {"(23)", CRmonDlg::kCapAlHost, 2, {"W:alHostTable"}},
+    {"(24)", CRmonDlg::kCapAlMatrix, 2, {"W:alMatrixSDTable"}},
+};
+
+QTreeWidget* MakeList(QWidget* pParent, const QStringList& titles) {
+    auto* p = new QTreeWidget(pParent);
+    p->setRootIsDecorated(false);
+    p->setUniformRowHeights(true);
+    p->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    p->setAllColumnsShowFocus(true);
+    p->setHeaderLabels(titles);
+    MibToolsHost().AutoSizeColumns(*p);
+    return p;
+}
+
+// One row: the index in column 0 with the state icon, then the cells.
+void AddRow(QTreeWidget& list, const std::string& index, bool bValid, const QStringList& cells) {
+    auto* pItem = new QTreeWidgetItem(&list);
+    pItem->setText(0, Q(index));
+    SetItemIcon(*pItem, 0, bValid ? "NORMAL" : "UNKNOWN");
+    for (int i = 0; i < cells.size(); ++i)
+        pItem->setText(i + 1, cells[i]);
+}
+
+const QTreeWidgetItem* FirstSelected(const QTreeWidget& list) {
+    const QList<QTreeWidgetItem*> sel = list.selectedItems();
+    if (sel.isEmpty())
+        return nullptr;
+    // The first in list order, as the platform's list returns them.
+    return *std::min_element(sel.begin(), sel.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return list.indexOfTopLevelItem(a) < list.indexOfTopLevelItem(b);
+    });
+}
+
+} // namespace
+
+// ---- Clock and hooks
+
+std::int64_t CRmonDlg::Now() {
+    return g_pfnNow();
+}
+
+void CRmonDlg::SetClock(std::int64_t (*pfnNow)()) {
+    g_pfnNow = pfnNow ? pfnNow : &SystemNow;
+}
+
+void CRmonDlg::SetReportRunner(ReportRunner runner) {
+    g_reportRunner = std::move(runner);
+}
+
+bool CRmonDlg::HasReportRunner() {
+    return static_cast<bool>(g_reportRunner);
+}
+
+void CRmonDlg::SetRowDialogRunner(RowDialogRunner runner) {
+    g_rowDialogRunner = std::move(runner);
+}
+
+int CRmonDlg::RunRowDialog(QDialog& dlg) {
+    if (g_rowDialogRunner)
+        return g_rowDialogRunner(dlg);
+    return dlg.exec() == QDialog::Accepted ? 1 : 2; // IDOK, IDCANCEL
+}
+
+// ---- Window
+
+CRmonDlg* CRmonDlg::OpenForNode(CVIRELDoc& doc, const CNodeNetwork& node) {
+    if (!node.IsNode())
+        return nullptr;
+    const tagNodeSnmp s = node.GetSnmpSettings(doc);
+    auto* pDlg = new CRmonDlg; // deletes itself when its window is closed
+    pDlg->m_pDoc = &doc;
+    pDlg->m_strNode = QString::fromStdString(node.m_strName);
+    // With the port when it is not 161: the probe answers where the node's agent does.
+    pDlg->m_strHost = QString::fromStdString(s.strHost);
+    pDlg->m_strRetry = QString::number(static_cast<unsigned>(s.nRetry));
+    pDlg->m_strTimeout = QString::number(static_cast<unsigned>(s.nTimeout));
+    pDlg->m_nSnmpMode = s.nMode > 0 ? s.nMode - 1 : s.nMode;
+    pDlg->m_strCommunity = QString::fromStdString(s.strComOrUser);
+    pDlg->m_strPassword = QString::fromStdString(s.strPasswd);
+    if (!pDlg->Create()) {
+        pDlg->close();
+        return nullptr;
+    }
+    return pDlg;
+}
+
+CRmonDlg::CRmonDlg() {
+    setWindowTitle(QStringLiteral("RMON管理"));
+    BuildControls();
+    m_pAnimation = new QTimer(this);
+    m_pAnimation->setInterval(kAnimationMs);
+    connect(m_pAnimation, &QTimer::timeout, this, [this] {
+        m_nFrame = (m_nFrame + 1) % kMibBrowserFrames;
+        m_pPicture->setPixmap(MibBrowserPicture(kPicRunning, m_nFrame));
+    });
+    m_pCompletion = new QTimer(this);
+    m_pCompletion->setInterval(kCompletionPollMs);
+    connect(m_pCompletion, &QTimer::timeout, this, [this] {
+        OnRequestDone();
+        OnHistoryWalkDone();
+        if (!m_bBusy)
+            m_pCompletion->stop();
+    });
+}
+
+CRmonDlg::~CRmonDlg() {
+    // The channels go with the screen; nothing may complete into a half-destroyed window.
+    m_api.Reset();
+    m_apiHistory.Reset();
+}
+
+void CRmonDlg::BuildControls() {
+    auto add = [this](int nId, QWidget* p) {
+        m_controls[nId] = p;
+        return p;
+    };
+    auto* pNode = new QLineEdit(this);
+    pNode->setReadOnly(true);
+    auto* pHost = new QLineEdit(this);
+    pHost->setReadOnly(true);
+    auto* pMode = new QComboBox(this);
+    pMode->addItems(SnmpModeNames());
+    auto* pCommunity = new QLineEdit(this);
+    auto* pPassword = new QLineEdit(this);
+    pPassword->setEchoMode(QLineEdit::Password);
+    auto* pRetry = new QComboBox(this);
+    pRetry->setEditable(true);
+    pRetry->addItems(kNumbers);
+    auto* pTimeout = new QComboBox(this);
+    pTimeout->setEditable(true);
+    pTimeout->addItems(kNumbers);
+    add(IDC_NODE, pNode);
+    add(IDC_HOST, pHost);
+    add(IDC_MODE, pMode);
+    add(IDC_COMMUNITY, pCommunity);
+    add(IDC_PASSWORD, pPassword);
+    add(IDC_RETRY, pRetry);
+    add(IDC_TIMEOUT, pTimeout);
+
+    auto label = [this](const char* p) { return new QLabel(QString::fromUtf8(p), this); };
+    auto* pGrid = new QGridLayout;
+    pGrid->addWidget(label("ノード名"), 0, 0);
+    pGrid->addWidget(pNode, 0, 1);
+    pGrid->addWidget(label("IPアドレス"), 0, 2);
+    pGrid->addWidget(pHost, 0, 3);
+    pGrid->addWidget(label("SNMPモード"), 1, 0);
+    pGrid->addWidget(pMode, 1, 1);
+    pGrid->addWidget(label("Community/User"), 1, 2);
+    pGrid->addWidget(pCommunity, 1, 3);
+    pGrid->addWidget(label("リトライ"), 2, 0);
+    pGrid->addWidget(pRetry, 2, 1);
+    pGrid->addWidget(label("Password"), 2, 2);
+    pGrid->addWidget(pPassword, 2, 3);
+    pGrid->addWidget(label("タイムアウト"), 3, 0);
+    pGrid->addWidget(pTimeout, 3, 1);
+
+    auto* pGet = new QPushButton(QStringLiteral("取得"), this);
+    pGet->setAutoDefault(false);
+    add(IDC_GET, pGet);
+    connect(pGet, &QPushButton::clicked, this, [this] { OnGet(); });
+    auto* pSkip = new QCheckBox(QStringLiteral("取得しない。"), this);
+    auto* pHostMatrix = new QCheckBox(QStringLiteral("ホスト/マトリックスを取得"), this);
+    auto* pRmon2 = new QCheckBox(QStringLiteral("RMON2情報を取得"), this);
+    add(IDC_SKIP_HISTORY, pSkip);
+    add(IDC_HOST_MATRIX, pHostMatrix);
+    add(IDC_RMON2, pRmon2);
+    m_pPicture = new QLabel(this);
+    m_pPicture->setFixedSize(128, 48);
+    add(IDC_STATUS_PICTURE, m_pPicture);
+    m_pStatus = new QLabel(this);
+    m_pStatus->setTextFormat(Qt::RichText);
+    m_pStatus->setMinimumHeight(48);
+    add(IDC_STATUS_LINE, m_pStatus);
+
+    auto* pOptions = new QHBoxLayout;
+    auto* pHistoryBox = new QGroupBox(QStringLiteral("履歴データ"), this);
+    auto* pHistoryBoxLayout = new QHBoxLayout(pHistoryBox);
+    pHistoryBoxLayout->addWidget(pSkip);
+    pOptions->addWidget(pHistoryBox);
+    pOptions->addWidget(pHostMatrix);
+    pOptions->addWidget(pRmon2);
+    pOptions->addStretch(1);
+    auto* pRun = new QHBoxLayout;
+    pRun->addWidget(pGet);
+    pRun->addWidget(m_pPicture);
+    pRun->addWidget(m_pStatus, 1);
+
+    // The four tables, each with its buttons.
+    auto button = [&](int nId, const char* pszText, void (CRmonDlg::*pfn)()) {
+        auto* p = new QPushButton(QString::fromUtf8(pszText), this);
+        p->setAutoDefault(false);
+        add(nId, p);
+        connect(p, &QPushButton::clicked, this, [this, pfn] { (this->*pfn)(); });
+        return p;
+    };
+    auto table = [&](const char* pszTitle, QTreeWidget* pList, std::vector<QPushButton*> buttons) {
+        auto* pBox = new QGroupBox(QString::fromUtf8(pszTitle), this);
+        auto* pLayout = new QVBoxLayout(pBox);
+        pLayout->addWidget(pList, 1);
+        auto* pRow = new QHBoxLayout;
+        pRow->addStretch(1);
+        for (QPushButton* p : buttons)
+            pRow->addWidget(p);
+        pLayout->addLayout(pRow);
+        connect(pList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+        return pBox;
+    };
+    m_pStatsList = MakeList(this, {QStringLiteral("インデックス"), QStringLiteral("データソース"),
+                                   QStringLiteral("バイト数"), QStringLiteral("パケット数"),
+                                   QStringLiteral("エラー数"), QStringLiteral("オーナー"),
+                                   QStringLiteral("状態")});
+    m_pHistoryList = MakeList(this, {QStringLiteral("インデックス"), QStringLiteral("データソース"),
+                                     QStringLiteral("保存回数"), QStringLiteral("間隔（秒）"),
+                                     QStringLiteral("オーナー"), QStringLiteral("状態")});
+    m_pAlarmList = MakeList(this, {QStringLiteral("インデックス"), QStringLiteral("オブジェクト"),
+                                   QStringLiteral("データ種別"), QStringLiteral("間隔（秒）"),
+                                   QStringLiteral("初回アラーム"), QStringLiteral("上限閾値"),
+                                   QStringLiteral("上限イベント"), QStringLiteral("下限閾値"),
+                                   QStringLiteral("下限イベント"), QStringLiteral("オーナー"),
+                                   QStringLiteral("状態")});
+    m_pEventList = MakeList(this, {QStringLiteral("インデックス"), QStringLiteral("説明"),
+                                   QStringLiteral("種別"), QStringLiteral("TRAP Commnuity"),
+                                   QStringLiteral("オーナー"), QStringLiteral("状態")});
+    add(IDC_STATS_LIST, m_pStatsList);
+    add(IDC_HISTORY_LIST, m_pHistoryList);
+    add(IDC_ALARM_LIST, m_pAlarmList);
+    add(IDC_EVENT_LIST, m_pEventList);
+    auto* pTables = new QGridLayout;
+    pTables->addWidget(table("統計情報", m_pStatsList,
+                             {button(IDC_STATS_ADD, "追加", &CRmonDlg::OnAddStats),
+                              button(IDC_STATS_DEL, "削除", &CRmonDlg::OnDeleteStats),
+                              button(IDC_STATS_REPORT, "レポート", &CRmonDlg::OnStatsReport)}),
+                       0, 0);
+    pTables->addWidget(table("履歴制御", m_pHistoryList,
+                             {button(IDC_HISTORY_ADD, "追加", &CRmonDlg::OnAddHistory),
+                              button(IDC_HISTORY_DEL, "削除", &CRmonDlg::OnDeleteHistory),
+                              button(IDC_HISTORY_REPORT, "レポート", &CRmonDlg::OnHistoryReport)}),
+                       0, 1);
+    pTables->addWidget(table("アラーム", m_pAlarmList,
+                             {button(IDC_ALARM_ADD, "追加", &CRmonDlg::OnAddAlarm),
+                              button(IDC_ALARM_DEL, "削除", &CRmonDlg::OnDeleteAlarm)}),
+                       1, 0);
+    pTables->addWidget(table("イベント", m_pEventList,
+                             {button(IDC_EVENT_ADD, "追加", &CRmonDlg::OnAddEvent),
+                              button(IDC_EVENT_DEL, "削除", &CRmonDlg::OnDeleteEvent),
+                              button(IDC_EVENT_REPORT, "レポート", &CRmonDlg::OnEventReport)}),
+                       1, 1);
+
+    auto* pChoice = new QComboBox(this);
+    pChoice->setMinimumContentsLength(24);
+    add(IDC_REPORT_CHOICE, pChoice);
+    auto* pBottom = new QHBoxLayout;
+    pBottom->addWidget(label("レポート"));
+    pBottom->addWidget(pChoice);
+    pBottom->addWidget(button(IDC_SHOW_REPORT, "表示", &CRmonDlg::OnShowReport));
+    pBottom->addStretch(1);
+    auto* pClose = new QPushButton(QStringLiteral("閉じる"), this);
+    pClose->setAutoDefault(false);
+    add(IDC_CLOSE, pClose);
+    connect(pClose, &QPushButton::clicked, this, [this] { OnOK(); });
+    pBottom->addWidget(pClose);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pGrid);
+    pLayout->addLayout(pOptions);
+    pLayout->addLayout(pRun);
+    pLayout->addLayout(pTables, 1);
+    pLayout->addLayout(pBottom);
+    resize(960, 640);
+}
+
+QWidget* CRmonDlg::Control(int nId) const {
+    const auto it = m_controls.find(nId);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+QString CRmonDlg::StatusText() const {
+    return m_pStatus->text();
+}
+
+QStringList CRmonDlg::ReportChoices() const {
+    QStringList out;
+    const auto* p = Control<QComboBox>(IDC_REPORT_CHOICE);
+    for (int i = 0; i < p->count(); ++i)
+        out << p->itemText(i);
+    return out;
+}
+
+void CRmonDlg::OnInitDialog() {
+    m_dwCapabilities = 0;
+    m_pStatus->setStyleSheet(
+        QStringLiteral("QLabel { background: black; color: white; border: 1px solid white;"
+                       " border-radius: 10px; padding: 5px 10px; }"));
+    m_pStatus->clear();
+    ShowPicture(kPicIdle);
+    UpdateData(false);
+    UpdateButtons();
+    UpdateStatusText();
+}
+
+void CRmonDlg::UpdateData(bool bSave) {
+    auto* pNode = Control<QLineEdit>(IDC_NODE);
+    auto* pHost = Control<QLineEdit>(IDC_HOST);
+    auto* pMode = Control<QComboBox>(IDC_MODE);
+    auto* pCommunity = Control<QLineEdit>(IDC_COMMUNITY);
+    auto* pPassword = Control<QLineEdit>(IDC_PASSWORD);
+    auto* pRetry = Control<QComboBox>(IDC_RETRY);
+    auto* pTimeout = Control<QComboBox>(IDC_TIMEOUT);
+    auto* pSkip = Control<QCheckBox>(IDC_SKIP_HISTORY);
+    auto* pHostMatrix = Control<QCheckBox>(IDC_HOST_MATRIX);
+    auto* pRmon2 = Control<QCheckBox>(IDC_RMON2);
+    auto* pChoice = Control<QComboBox>(IDC_REPORT_CHOICE);
+    if (bSave) {
+        m_strNode = pNode->text();
+        m_strHost = pHost->text();
+        m_nSnmpMode = std::max(0, pMode->currentIndex());
+        m_strCommunity = pCommunity->text();
+        m_strPassword = pPassword->text();
+        m_strRetry = pRetry->currentText();
+        m_strTimeout = pTimeout->currentText();
+        m_bSkipHistoryData = pSkip->isChecked();
+        m_bHostMatrix = pHostMatrix->isChecked();
+        m_bRmon2 = pRmon2->isChecked();
+        m_strReportChoice = pChoice->currentText();
+        return;
+    }
+    pNode->setText(m_strNode);
+    pHost->setText(m_strHost);
+    pMode->setCurrentIndex(std::clamp(m_nSnmpMode, 0, pMode->count() - 1));
+    pCommunity->setText(m_strCommunity);
+    pPassword->setText(m_strPassword);
+    pRetry->setCurrentText(m_strRetry);
+    pTimeout->setCurrentText(m_strTimeout);
+    pSkip->setChecked(m_bSkipHistoryData);
+    pHostMatrix->setChecked(m_bHostMatrix);
+    pRmon2->setChecked(m_bRmon2);
+    const int n = pChoice->findText(m_strReportChoice);
+    if (n >= 0)
+        pChoice->setCurrentIndex(n);
+}
+
+void CRmonDlg::ShowPicture(int nPicture) {
+    m_nPicture = nPicture;
+    if (nPicture == kPicRunning) {
+        m_nFrame = 0;
+        m_pAnimation->start();
+    } else {
+        m_pAnimation->stop();
+    }
+    m_pPicture->setPixmap(MibBrowserPicture(nPicture, m_nFrame));
+}
+
+// ---- Request queue
+
+bool CRmonDlg::StartNextRequest() {
+    if (m_api.m_nState != CSnmpApi::kStateIdle || m_RequestQueue.empty())
+        return false;
+    const std::string entry = m_RequestQueue.front();
+    const size_t colon = entry.find(':');
+    if (colon == std::string::npos) {
+        m_RequestQueue.pop_front();
+        return true;
+    }
+    const std::string kind = Trim(entry.substr(0, colon));
+    const std::string arg = Trim(entry.substr(colon + 1));
+    const int nMode = m_nSnmpMode + 1;
+    const int nTimeout = DecimalValue(m_strTimeout);
+    const int nRetry = DecimalValue(m_strRetry);
+    const std::string host = m_strHost.toStdString();
+    const std::string user = m_strCommunity.toStdString();
+    const std::string password = m_strPassword.toStdString();
+    bool bStarted = false;
+    if (kind == "N")
+        bStarted = m_api.GetNext(nMode, host, user, password, arg, nTimeout, nRetry);
+    else if (kind == "S")
+        bStarted = m_api.Set(nMode, host, user, password, arg, nTimeout, nRetry);
+    else
+        bStarted = m_api.Walk(nMode, host, user, password, arg, false, nTimeout, nRetry);
+    return bStarted;
+}
+
+bool CRmonDlg::StartHistoryWalk() {
+    if (m_bSkipHistoryData)
+        return true;
+    if (m_apiHistory.m_nState != CSnmpApi::kStateIdle)
+        return false;
+    return m_apiHistory.Walk(m_nSnmpMode + 1, m_strHost.toStdString(), m_strCommunity.toStdString(),
+                             m_strPassword.toStdString(), kHistoryColumns, false,
+                             DecimalValue(m_strTimeout), DecimalValue(m_strRetry));
+}
+
+void CRmonDlg::BeginRun() {
+    StartProgressTimer();
+    m_pCompletion->start();
+    ShowPicture(kPicRunning);
+    m_tFetchStart = Now();
+    m_bBusy = true;
+    m_strFailure.clear();
+}
+
+void CRmonDlg::ClearFetchResults() {
+    m_strCapabilities.clear();
+    m_strEtherStatsTable.clear();
+    m_strHistoryControlTable.clear();
+    m_strAlarmTable.clear();
+    m_strEventTable.clear();
+    m_HistoryDataLines.clear();
+    m_RequestQueue.clear();
+}
+
+void CRmonDlg::OnGet() {
+    UpdateData(true);
+    if (m_bBusy) {
+        // Abort: what was stored stays.
+        m_bBusy = false;
+        m_api.Reset();
+        m_apiHistory.Reset();
+        ShowPicture(kPicIdle);
+        m_RequestQueue.clear();
+        UpdateButtons();
+        UpdateStatusText();
+        return;
+    }
+    ClearFetchResults();
+    for (const char* p :
+         {"N:probeCapabilities hcRMONCapabilities sysUpTime", "W:etherStatsTable",
+          "W:historyControlTable", "W:alarmTable", "W:eventTable", "W:logTable", "W:ifIndex"})
+        m_RequestQueue.emplace_back(p);
+    m_dwCapabilities = 0;
+    if (StartNextRequest() && StartHistoryWalk()) {
+        BeginRun();
+        m_bSetFailed = false;
+    } else {
+        m_bBusy = false;
+        m_api.Reset();
+        m_apiHistory.Reset();
+        ShowPicture(kPicIdle);
+        ClearFetchResults();
+    }
+    UpdateButtons();
+    UpdateStatusText();
+}
+
+void CRmonDlg::OnProgressTimer() {
+    OnRequestDone();
+    OnHistoryWalkDone();
+    if (!m_bBusy) {
+        StopProgressTimer();
+        m_pCompletion->stop();
+    }
+    if (Now() - m_tLastStatus > 5) {
+        UpdateStatusText();
+        UpdateButtons();
+    }
+}
+
+void CRmonDlg::OnRequestDone() {
+    if (m_api.m_nState != CSnmpApi::kStateFinished || m_RequestQueue.empty())
+        return;
+    const std::string entry = m_RequestQueue.front();
+    m_RequestQueue.pop_front();
+    const int nError = m_api.m_nError;
+    if (nError != 0) {
+        if (StartsWith(entry, "S:")) {
+            m_bSetFailed = true;
+            // A row whose activation the probe refused stays underCreation there: take it
+            // away again before the table is read back.
+            const size_t dot = entry.rfind('.');
+            if (entry.find('\t') == std::string::npos && entry.size() > 2 &&
+                dot != std::string::npos && entry.compare(entry.size() - 2, 2, "=1") == 0 &&
+                entry.compare(dot - 6, 6, "Status") == 0)
+                m_RequestQueue.push_front(entry.substr(0, entry.size() - 1) + "4");
+        } else if (!(StartsWith(entry, "W:") && nError == 2)) {
+            const char* pszWhat = "";
+            for (const tagActivity& a : kActivities)
+                if (entry.find(a.pszName) != std::string::npos) {
+                    pszWhat = a.pszText;
+                    break;
+                }
+            m_strFailure = QString::fromUtf8(
+                nError == CSnmpApi::kErrorNoAnswer
+                    ? RmonFormat("%s取得失敗（応答なし）", pszWhat).c_str()
+                    : RmonFormat("%s取得失敗（エラー=%d）", pszWhat, nError).c_str());
+            // The run ends here: nothing from this answer is stored over earlier results.
+            EndRun(true);
+            return;
+        }
+    }
+
+    const std::string text = m_api.GetResultText();
+    const std::vector<std::string>& lines = m_api.GetResultLines();
+    auto has = [&entry](const char* p) { return entry.find(p) != std::string::npos; };
+    if (has("probeCapabilities")) {
+        m_strCapabilities = text;
+        m_dwSysUpTime = static_cast<std::uint32_t>(GetValueInt(text, "sysUpTime.0"));
+        m_tProbeStart = Now() - static_cast<std::int64_t>(m_dwSysUpTime / 100);
+        const std::string value = GetValueText(text, "probeCapabilities.0");
+        for (const tagCapability& c : kCapabilities) {
+            if (value.find(c.pszMarker) == std::string::npos)
+                continue;
+            m_dwCapabilities |= c.dwBit;
+            if ((c.nOption == 1 && m_bHostMatrix) || (c.nOption == 2 && m_bRmon2))
+                for (const char* w : c.walks)
+                    m_RequestQueue.emplace_back(w);
+        }
+    } else if (has("etherStatsTable")) {
+        m_strEtherStatsTable = text;
+        if (!text.empty())
+            m_dwCapabilities |= kCapStats;
+        FillStatsList();
+    } else if (has("historyControlTable")) {
+        m_strHistoryControlTable = text;
+        if (!text.empty())
+            m_dwCapabilities |= kCapHistory;
+        FillHistoryList();
+    } else if (has("alarmTable")) {
+        m_strAlarmTable = text;
+        if (!text.empty())
+            m_dwCapabilities |= kCapAlarm;
+        FillAlarmList();
+    } else if (has("eventTable")) {
+        m_strEventTable = text;
+        if (!text.empty())
+            m_dwCapabilities |= kCapEvent;
+        FillEventList();
+    } else if (has("logTable")) {
+        m_strLogTable = text;
+    } else if (has("hostControlDataSource")) {
+        m_strHostControl = text;
+    } else if (has("hostTable")) {
+        m_HostTableLines = lines;
+    } else if (has("matrixControlDataSource")) {
+        m_strMatrixControl = text;
+    } else if (has("matrixSDTable")) {
+        m_MatrixSDTableLines = lines;
+    } else if (has("protocolDirLocalIndex\tprotocolDirDescr")) {
+        m_ProtocolDirLines = lines;
+    } else if (has("protocolDistControlDataSource")) {
+        m_strProtocolDistControl = text;
+    } else if (has("protocolDistStatsTable")) {
+        m_ProtocolDistStatsTableLines = lines;
+    } else if (has("addressMapTable")) {
+        m_AddressMapTableLines = lines;
+    } else if (has("hlHostControlDataSource")) {
+        m_strHlHostControl = text;
+    } else if (has("nlHostTable")) {
+        m_NlHostTableLines = lines;
+    } else if (has("hlMatrixControlDataSource")) {
+        m_strHlMatrixControl = text;
+    } else if (has("nlMatrixSDTable")) {
+        m_NlMatrixSDTableLines = lines;
+    } else if (has("alHostTable")) {
+        m_AlHostTableLines = lines;
+    } else if (has("alMatrixSDTable")) {
+        m_AlMatrixSDTableLines = lines;
+    } else if (has("ifIndex") && has("W:")) {
+        m_strInterface = text;
+    }
+    m_api.Reset();
+
+    if (m_RequestQueue.empty()) {
+        if (m_apiHistory.m_nState == CSnmpApi::kStateIdle)
+            EndRun(false);
+    } else if (!StartNextRequest()) {
+        m_strFailure = QStringLiteral("要求を開始できません");
+        EndRun(true);
+    } else {
+        UpdateButtons();
+        UpdateStatusText();
+    }
+}
+
+void CRmonDlg::OnHistoryWalkDone() {
+    if (m_apiHistory.m_nState != CSnmpApi::kStateFinished)
+        return;
+    const std::vector<std::string>& lines = m_apiHistory.GetResultLines();
+    m_HistoryDataLines.insert(m_HistoryDataLines.end(), lines.begin(), lines.end());
+    m_apiHistory.Reset();
+    if (m_api.m_nState == CSnmpApi::kStateIdle && m_RequestQueue.empty()) {
+        EndRun(false);
+    } else {
+        UpdateButtons();
+        UpdateStatusText();
+    }
+}
+
+void CRmonDlg::ClearOnFailure() {
+    ClearFetchResults();
+    for (auto* p : {&m_HostTableLines, &m_MatrixSDTableLines, &m_ProtocolDirLines,
+                    &m_ProtocolDistStatsTableLines, &m_AddressMapTableLines, &m_NlHostTableLines,
+                    &m_NlMatrixSDTableLines, &m_AlHostTableLines, &m_AlMatrixSDTableLines})
+        p->clear();
+    for (auto* p : {&m_strHostControl, &m_strMatrixControl, &m_strProtocolDistControl,
+                    &m_strHlHostControl, &m_strHlMatrixControl})
+        p->clear();
+}
+
+void CRmonDlg::EndRun(bool bFailed) {
+    m_bBusy = false;
+    m_api.Reset();
+    m_apiHistory.Reset();
+    if (bFailed) {
+        ShowPicture(kPicFailure);
+        ClearOnFailure();
+    } else {
+        BuildProtocolNames();
+        FillReportChoices();
+        ShowPicture(kPicSuccess);
+    }
+    UpdateButtons();
+    UpdateStatusText();
+}
+
+// ---- Protocol names and report choices
+
+void CRmonDlg::BuildProtocolNames() {
+    m_ProtocolNames.clear();
+    std::map<std::string, std::string> rows;
+    for (const std::string& line : m_ProtocolDirLines) {
+        const size_t dot = line.find('.');
+        if (dot == std::string::npos)
+            continue;
+        const size_t eq = line.find('=', dot);
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = Trim(line.substr(dot + 1, eq - dot - 1));
+        if (key.empty())
+            continue;
+        std::string& row = rows[key];
+        if (!row.empty())
+            row += "\n";
+        row += line;
+    }
+    for (const auto& [key, row] : rows) {
+        const std::string index = Trim(GetValueText(row, "protocolDirLocalIndex." + key));
+        if (!index.empty())
+            m_ProtocolNames[index] = Trim(GetValueText(row, "protocolDirDescr." + key));
+    }
+}
+
+void CRmonDlg::FillReportChoices() {
+    auto* pChoice = Control<QComboBox>(IDC_REPORT_CHOICE);
+    pChoice->clear();
+    auto rows = [&](const std::string& text, const char* column,
+                    std::initializer_list<const char*> formats) {
+        std::vector<std::string> indexes;
+        GetIndexList(text, column, indexes);
+        for (const std::string& index : indexes) {
+            const std::string source = Text(text, column, index);
+            for (const char* f : formats)
+                pChoice->addItem(Q(RmonFormat(f, index.c_str(), source.c_str())));
+        }
+    };
+    rows(m_strHostControl, "hostControlDataSource", {"ホストリスト(%s:%s)"});
+    rows(m_strMatrixControl, "matrixControlDataSource", {"マトリックス(%s:%s)"});
+    rows(m_strProtocolDistControl, "protocolDistControlDataSource", {"プロトコル分布(%s:%s)"});
+    if (!m_AddressMapTableLines.empty())
+        pChoice->addItem(QStringLiteral("アドレスマップ"));
+    rows(m_strHlHostControl, "hlHostControlDataSource",
+         {"IPホストリスト(%s:%s)", "APホストリスト(%s:%s)"});
+    rows(m_strHlMatrixControl, "hlMatrixControlDataSource",
+         {"IPマトリックス(%s:%s)", "APマトリックス(%s:%s)"});
+    if (pChoice->count() > 0)
+        pChoice->setCurrentIndex(0);
+}
+
+// ---- Lists
+
+void CRmonDlg::FillStatsList() {
+    std::vector<std::string> indexes;
+    const std::string& t = m_strEtherStatsTable;
+    GetIndexList(t, "etherStatsDataSource", indexes);
+    m_pStatsList->clear();
+    for (const std::string& i : indexes) {
+        double dErrors = 0;
+        for (const char* c :
+             {"etherStatsCRCAlignErrors", "etherStatsUndersizePkts", "etherStatsOversizePkts",
+              "etherStatsFragments", "etherStatsJabbers", "etherStatsCollisions"})
+            dErrors += Number(t, c, i);
+        AddRow(*m_pStatsList, i, UInt(t, "etherStatsStatus", i) == 1,
+               {Q(Text(t, "etherStatsDataSource", i)), Q(Number(t, "etherStatsOctets", i)),
+                Q(Number(t, "etherStatsPkts", i)), Q(dErrors), Q(Text(t, "etherStatsOwner", i)),
+                Q(Text(t, "etherStatsStatus", i))});
+    }
+    MibToolsHost().AutoSizeColumns(*m_pStatsList);
+}
+
+void CRmonDlg::FillHistoryList() {
+    std::vector<std::string> indexes;
+    const std::string& t = m_strHistoryControlTable;
+    GetIndexList(t, "historyControlDataSource", indexes);
+    m_pHistoryList->clear();
+    for (const std::string& i : indexes)
+        AddRow(*m_pHistoryList, i, UInt(t, "historyControlStatus", i) == 1,
+               {Q(Text(t, "historyControlDataSource", i)),
+                Q(UInt(t, "historyControlBucketsGranted", i)),
+                Q(UInt(t, "historyControlInterval", i)), Q(Text(t, "historyControlOwner", i)),
+                Q(Text(t, "historyControlStatus", i))});
+    MibToolsHost().AutoSizeColumns(*m_pHistoryList);
+}
+
+void CRmonDlg::FillAlarmList() {
+    std::vector<std::string> indexes;
+    const std::string& t = m_strAlarmTable;
+    GetIndexList(t, "alarmVariable", indexes);
+    m_pAlarmList->clear();
+    for (const std::string& i : indexes)
+        AddRow(*m_pAlarmList, i, UInt(t, "alarmStatus", i) == 1,
+               {Q(Text(t, "alarmVariable", i)), Q(Text(t, "alarmSampleType", i)),
+                Q(UInt(t, "alarmInterval", i)), Q(Text(t, "alarmStartupAlarm", i)),
+                Q(UInt(t, "alarmRisingThreshold", i)), Q(UInt(t, "alarmRisingEventIndex", i)),
+                Q(UInt(t, "alarmFallingThreshold", i)), Q(UInt(t, "alarmFallingEventIndex", i)),
+                Q(Text(t, "alarmOwner", i)), Q(Text(t, "alarmStatus", i))});
+    MibToolsHost().AutoSizeColumns(*m_pAlarmList);
+}
+
+void CRmonDlg::FillEventList() {
+    std::vector<std::string> indexes;
+    const std::string& t = m_strEventTable;
+    GetIndexList(t, "eventType", indexes);
+    m_pEventList->clear();
+    for (const std::string& i : indexes)
+        AddRow(*m_pEventList, i, UInt(t, "eventStatus", i) == 1,
+               {Q(Text(t, "eventDescription", i)), Q(Text(t, "eventType", i)),
+                Q(Text(t, "eventCommunity", i)), Q(Text(t, "eventOwner", i)),
+                Q(Text(t, "eventStatus", i))});
+    MibToolsHost().AutoSizeColumns(*m_pEventList);
+}
+
+// ---- Buttons and status line
+
+void CRmonDlg::UpdateButtons() {
+    auto enable = [this](int nId, bool b) { Control(nId)->setEnabled(b); };
+    Control<QPushButton>(IDC_GET)->setText(m_bBusy ? QStringLiteral("中止")
+                                                   : QStringLiteral("取得"));
+    enable(IDC_CLOSE, !m_bBusy);
+    const bool bIdle = m_api.m_nState == CSnmpApi::kStateIdle && m_RequestQueue.empty();
+    auto one = [](const QTreeWidget* p) { return p->selectedItems().size() == 1; };
+    const struct {
+        int nAdd, nDelete;
+        std::uint32_t dwBit;
+        const QTreeWidget* pList;
+    } tables[] = {{IDC_STATS_ADD, IDC_STATS_DEL, kCapStats, m_pStatsList},
+                  {IDC_HISTORY_ADD, IDC_HISTORY_DEL, kCapHistory, m_pHistoryList},
+                  {IDC_ALARM_ADD, IDC_ALARM_DEL, kCapAlarm, m_pAlarmList},
+                  {IDC_EVENT_ADD, IDC_EVENT_DEL, kCapEvent, m_pEventList}};
+    for (const auto& t : tables) {
+        const bool bAdd = bIdle && (m_dwCapabilities & t.dwBit) != 0;
+        enable(t.nAdd, bAdd);
+        enable(t.nDelete, bAdd && one(t.pList));
+    }
+    // The report dialog is opened only once there is one to open.
+    const bool bReports = HasReportRunner();
+    enable(IDC_STATS_REPORT, bReports && !m_strEtherStatsTable.empty());
+    enable(IDC_HISTORY_REPORT, bReports && !m_HistoryDataLines.empty() && one(m_pHistoryList));
+    enable(IDC_EVENT_REPORT, bReports && !m_strLogTable.empty());
+    m_strReportChoice = Control<QComboBox>(IDC_REPORT_CHOICE)->currentText();
+    enable(IDC_SHOW_REPORT, bReports && !m_strReportChoice.isEmpty() && !m_bBusy);
+}
+
+void CRmonDlg::UpdateStatusText() {
+    static const struct {
+        std::uint32_t dwBits;
+        const char* pszOn;
+        const char* pszOff;
+    } kSegments[] = {
+        {kCapStats, "<font face=Terminal size=10pt color=#00ff00>統計　　:ON<t></font>",
+         "<font face=Terminal size=10pt color=#ff0000>統計　　:OFF<t></font>"},
+        {kCapHistory, "<font face=Terminal size=10pt color=#00ff00>履歴　　:ON<t></font>",
+         "<font face=Terminal size=10pt color=#ff0000>履歴　　:OFF<t></font>"},
+        {kCapAlarm, "<font face=Terminal size=10pt color=#00ff00>アラーム:ON<t></font>",
+         "<font face=Terminal size=10pt color=#ff0000>アラーム:OFF<t></font>"},
+        {kCapEvent, "<font face=Terminal size=10pt color=#00ff00>イベント:ON<t></font>",
+         "<font face=Terminal size=10pt color=#ff0000>イベント:OFF<t></font>"},
+        {kCapHosts | kCapMatrix,
+         "<font face=Terminal size=10pt color=#00ff00>ホスト　:ON<t></font>",
+         "<font face=Terminal size=10pt color=#ff0000>ホスト　:OFF<t></font>"},
+        {kCapProtocolDir | kCapProtocolDist | kCapAddressMap | kCapNlHost,
+         "<font face=Terminal size=10pt color=#00ff00>RMON2　:ON</font>",
+         "<font face=Terminal size=10pt color=#ff0000>RMON2　:OFF</font>"},
+    };
+    std::string s;
+    for (const auto& seg : kSegments)
+        s += (m_dwCapabilities & seg.dwBits) ? seg.pszOn : seg.pszOff;
+    s += "<br><font face=Terminal size=10pt color=#00ff00>";
+    std::string activity;
+    if (!m_RequestQueue.empty()) {
+        const std::string& head = m_RequestQueue.front();
+        if (StartsWith(head, "S:")) {
+            activity = "設定中";
+        } else {
+            for (const tagActivity& a : kActivities)
+                if (head.find(a.pszName) != std::string::npos) {
+                    activity = a.pszText;
+                    break;
+                }
+        }
+    }
+    if (m_apiHistory.m_nState != CSnmpApi::kStateIdle) {
+        if (!activity.empty())
+            activity += ",";
+        activity += "履歴情報";
+    }
+    if (activity.empty())
+        s += "</font>";
+    else
+        s += activity +
+             RmonFormat("　取得中 %u秒経過</font>", static_cast<unsigned>(Now() - m_tFetchStart));
+    if (m_bSetFailed)
+        s += "<br><font face=Terminal size=10pt color=#ff0000>設定失敗</font>";
+    if (!m_strFailure.isEmpty())
+        s += "<br><font face=Terminal size=10pt color=#ff0000>" +
+             m_strFailure.toHtmlEscaped().toStdString() + "</font>";
+    m_pStatus->setText(Q(s));
+    m_tLastStatus = Now();
+}
+
+// ---- Reports
+
+void CRmonDlg::OpenReport(const tagRmonReportRequest& req) {
+    if (g_reportRunner)
+        g_reportRunner(*this, req);
+}
+
+void CRmonDlg::OnStatsReport() {
+    tagRmonReportRequest req;
+    req.nKind = 0;
+    req.strResult = m_strEtherStatsTable;
+    OpenReport(req);
+}
+
+void CRmonDlg::OnHistoryReport() {
+    const QTreeWidgetItem* pRow = FirstSelected(*m_pHistoryList);
+    if (!pRow)
+        return;
+    const std::string pattern = "." + pRow->text(0).toStdString() + ".";
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string collected;
+    for (const std::string& line : m_HistoryDataLines) {
+        const size_t at = line.find(pattern);
+        if (at != std::string::npos && at <= line.find('='))
+            collected += line + "\n";
+    }
+    QApplication::restoreOverrideCursor();
+    if (collected.empty())
+        return;
+    tagRmonReportRequest req;
+    req.nKind = 1;
+    req.strResult = std::move(collected);
+    req.strSource = pRow->text(1).toStdString();
+    req.tProbeStart = m_tProbeStart;
+    OpenReport(req);
+}
+
+void CRmonDlg::OnEventReport() {
+    tagRmonReportRequest req;
+    req.nKind = 2;
+    req.strResult = m_strLogTable;
+    req.tProbeStart = m_tProbeStart;
+    OpenReport(req);
+}
+
+void CRmonDlg::OnShowReport() {
+    UpdateData(true);
+    if (m_strReportChoice.isEmpty())
+        return;
+    QString label = m_strReportChoice;
+    tagRmonReportRequest req;
+    const int nParen = m_strReportChoice.indexOf(QLatin1Char('('));
+    if (nParen >= 0) {
+        label = m_strReportChoice.left(nParen);
+        const QString rest = m_strReportChoice.mid(nParen + 1);
+        const int nColon = rest.indexOf(QLatin1Char(':'));
+        if (nColon < 0)
+            return;
+        req.strSource = rest.left(nColon).toStdString() + ".";
+    }
+    static const struct {
+        const char* pszLabel;
+        int nKind;
+    } kKinds[] = {{"ホストリスト", 3},   {"マトリックス", 4},   {"プロトコル分布", 5},
+                  {"アドレスマップ", 6}, {"IPホストリスト", 7}, {"IPマトリックス", 8},
+                  {"APホストリスト", 9}, {"APマトリックス", 10}};
+    label = label.trimmed();
+    for (const auto& k : kKinds)
+        if (label == QString::fromUtf8(k.pszLabel)) {
+            req.nKind = k.nKind;
+            req.tProbeStart = m_tProbeStart;
+            req.pProbeDlg = this;
+            OpenReport(req);
+            return;
+        }
+}

@@ -1,0 +1,237 @@
+// Row creation and deletion of the RMON probe screen, and the report openers.
+#include "manager/rmon/CRmonASetDlg.h"
+#include "manager/rmon/CRmonDlg.h"
+#include "manager/rmon/CRmonESetDlg.h"
+#include "manager/rmon/CRmonSHSetDlg.h"
+
+#include "common/viewergui/ViewerMessageBox.h"
+#include "manager/res/VirelResource.h"
+#include "manager/rmon/RmonFormat.h"
+#include "platform/UserProfile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kProgram = "VIREL";
+constexpr const char* kSection = "ORVALE";
+constexpr const char* kOwnerKey = "RMON_OWNER";
+
+// A value typed by the user goes into one SET item: a tab or line break would start another.
+std::string ItemValue(const QString& text) {
+    std::string s = text.toStdString();
+    std::replace_if(
+        s.begin(), s.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    return s;
+}
+
+int Message(QWidget* pParent, const char* pszText, unsigned nType = MB_OK) {
+    return ViewerMessageBox(pParent, QString::fromUtf8(pszText), nType,
+                            QString::fromUtf8(kAppTitle));
+}
+
+const QTreeWidgetItem* FirstSelectedRow(const QTreeWidget& list) {
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        if (list.topLevelItem(i)->isSelected())
+            return list.topLevelItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+std::string CRmonDlg::SavedOwner() const {
+    return platform::CUserProfile(kProgram).GetProfileString(kSection, kOwnerKey, "");
+}
+
+void CRmonDlg::SaveOwner(const std::string& strOwner) const {
+    platform::CUserProfile(kProgram).WriteProfileString(kSection, kOwnerKey, strOwner);
+}
+
+int CRmonDlg::FindFreeIndex(const QTreeWidget& list) {
+    std::vector<bool> taken(10000, false);
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        const int n = DecimalValue(list.topLevelItem(i)->text(0));
+        if (n >= 1 && n <= 9999)
+            taken[static_cast<size_t>(n)] = true;
+    }
+    for (int i = 1; i <= 9999; ++i)
+        if (!taken[static_cast<size_t>(i)])
+            return i;
+    return -1;
+}
+
+// The common end of a row change: send the first entry, or go back to idle.
+void CRmonDlg::StartRowChange(bool bWriteOwner, const std::string& strOwner) {
+    if (StartNextRequest()) {
+        BeginRun();
+        if (bWriteOwner)
+            SaveOwner(strOwner);
+    } else {
+        m_bBusy = false;
+        m_api.Reset();
+        ShowPicture(kPicIdle);
+        m_RequestQueue.clear();
+    }
+    UpdateButtons();
+    UpdateStatusText();
+}
+
+void CRmonDlg::OnAddStats() {
+    UpdateData(true);
+    m_bSetFailed = false;
+    const int i = FindFreeIndex(*m_pStatsList);
+    if (i < 1) {
+        Message(this, "これ以上追加できません。");
+        return;
+    }
+    CRmonSHSetDlg dlg(this);
+    dlg.m_nMode = 0;
+    dlg.m_strInterface = m_strInterface;
+    dlg.m_strOwner = QString::fromStdString(SavedOwner());
+    if (dlg.DoModal() != IDOK)
+        return;
+    const unsigned n = static_cast<unsigned>(i);
+    const std::string owner = ItemValue(dlg.m_strOwner);
+    m_RequestQueue.clear();
+    m_RequestQueue.push_back(
+        RmonFormat("S:etherStatsDataSource.%u:o=%s\tetherStatsOwner.%u:s=%s\tetherStatsStatus.%u=2",
+                   n, ItemValue(dlg.m_strDataSource).c_str(), n, owner.c_str(), n));
+    m_RequestQueue.push_back(RmonFormat("S:etherStatsStatus.%u=1", n));
+    m_RequestQueue.push_back("W:etherStatsTable");
+    StartRowChange(true, dlg.m_strOwner.toStdString());
+}
+
+void CRmonDlg::OnAddHistory() {
+    UpdateData(true);
+    m_bSetFailed = false;
+    const int i = FindFreeIndex(*m_pHistoryList);
+    if (i < 1) {
+        Message(this, "これ以上追加できません。");
+        return;
+    }
+    CRmonSHSetDlg dlg(this);
+    dlg.m_nMode = 1;
+    dlg.m_strInterface = m_strInterface;
+    dlg.m_strOwner = QString::fromStdString(SavedOwner());
+    if (dlg.DoModal() != IDOK)
+        return;
+    const unsigned n = static_cast<unsigned>(i);
+    const std::string owner = ItemValue(dlg.m_strOwner);
+    m_RequestQueue.clear();
+    m_RequestQueue.push_back(
+        RmonFormat("S:historyControlDataSource.%u:o=%s\thistoryControlBucketsRequested.%u=%u\t"
+                   "historyControlInterval.%u=%u\thistoryControlOwner.%u:s=%s\t"
+                   "historyControlStatus.%u=2",
+                   n, ItemValue(dlg.m_strDataSource).c_str(), n, dlg.m_nBuckets, n, dlg.m_nInterval,
+                   n, owner.c_str(), n));
+    m_RequestQueue.push_back(RmonFormat("S:historyControlStatus.%u=1", n));
+    m_RequestQueue.push_back("W:historyControlTable");
+    StartRowChange(true, dlg.m_strOwner.toStdString());
+}
+
+void CRmonDlg::OnAddAlarm() {
+    UpdateData(true);
+    const int i = FindFreeIndex(*m_pAlarmList);
+    if (i < 1) {
+        Message(this, "これ以上追加できません。");
+        return;
+    }
+    CRmonASetDlg dlg(this);
+    for (int r = 0; r < m_pStatsList->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* p = m_pStatsList->topLevelItem(r);
+        dlg.m_DataSourceItems << p->text(0) + QLatin1Char(':') + p->text(1);
+    }
+    if (!dlg.m_DataSourceItems.isEmpty())
+        dlg.m_strDataSource = dlg.m_DataSourceItems.front();
+    dlg.m_EventItems << QStringLiteral("0:なし");
+    for (int r = 0; r < m_pEventList->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* p = m_pEventList->topLevelItem(r);
+        dlg.m_EventItems << p->text(0) + QLatin1Char(':') + p->text(1);
+    }
+    dlg.m_strRisingEvent = dlg.m_strFallingEvent = QStringLiteral("0:なし");
+    dlg.m_strOwner = QString::fromStdString(SavedOwner());
+    m_bSetFailed = false;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const unsigned n = static_cast<unsigned>(i);
+    const std::string variable =
+        RmonFormat("%s.%u", ItemValue(dlg.m_strObject).c_str(),
+                   static_cast<unsigned>(DecimalValue(dlg.m_strDataSource)));
+    const unsigned nStartup = (dlg.m_bRisingStartup ? 1u : 0u) + (dlg.m_bFallingStartup ? 2u : 0u);
+    m_RequestQueue.clear();
+    m_RequestQueue.push_back(RmonFormat(
+        "S:alarmInterval.%u=%u\talarmVariable.%u:o=%s\talarmSampleType.%u=%u\t"
+        "alarmStartupAlarm.%u=%u\talarmRisingThreshold.%u=%u\talarmFallingThreshold.%u=%u\t"
+        "alarmRisingEventIndex.%u=%u\talarmFallingEventIndex.%u=%u\talarmOwner.%u=%s\t"
+        "alarmStatus.%u=2",
+        n, static_cast<unsigned>(DecimalValue(dlg.m_strInterval)), n, variable.c_str(), n,
+        static_cast<unsigned>(dlg.m_nSampling + 1), n, nStartup, n, dlg.m_nRising, n,
+        dlg.m_nFalling, n, static_cast<unsigned>(DecimalValue(dlg.m_strRisingEvent)), n,
+        static_cast<unsigned>(DecimalValue(dlg.m_strFallingEvent)), n,
+        ItemValue(dlg.m_strOwner).c_str(), n));
+    m_RequestQueue.push_back(RmonFormat("S:alarmStatus.%u=1", n));
+    m_RequestQueue.push_back("W:alarmTable");
+    StartRowChange(true, dlg.m_strOwner.toStdString());
+}
+
+void CRmonDlg::OnAddEvent() {
+    UpdateData(true);
+    const int i = FindFreeIndex(*m_pEventList);
+    if (i < 1) {
+        Message(this, "これ以上追加できません。");
+        return;
+    }
+    CRmonESetDlg dlg(this);
+    dlg.m_strOwner = QString::fromStdString(SavedOwner());
+    m_bSetFailed = false;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const unsigned n = static_cast<unsigned>(i);
+    m_RequestQueue.clear();
+    m_RequestQueue.push_back(RmonFormat(
+        "S:eventDescription.%u=%s\teventType.%u=%u\t"
+        "eventCommunity.%u=%s\teventOwner.%u=%s\teventStatus.%u=2",
+        n, ItemValue(dlg.m_strDescription).c_str(), n, static_cast<unsigned>(dlg.m_nAction + 1), n,
+        ItemValue(dlg.m_strCommunity).c_str(), n, ItemValue(dlg.m_strOwner).c_str(), n));
+    m_RequestQueue.push_back(RmonFormat("S:eventStatus.%u=1", n));
+    m_RequestQueue.push_back("W:eventTable");
+    StartRowChange(true, dlg.m_strOwner.toStdString());
+}
+
+void CRmonDlg::DeleteRow(QTreeWidget& list, int nOwnerColumn, const char* pszStatusColumn,
+                         const char* pszTableWalk) {
+    UpdateData(true);
+    m_bSetFailed = false;
+    const QTreeWidgetItem* pRow = FirstSelectedRow(list);
+    if (!pRow)
+        return;
+    const std::string owner = pRow->text(nOwnerColumn).toStdString();
+    const int i = DecimalValue(pRow->text(0));
+    if (i < 1 || i > 10000)
+        return;
+    if (SavedOwner() != owner &&
+        Message(this, "このマネージャで設定したエントリーではありません。\n削除しますか？",
+                MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    m_RequestQueue.clear();
+    m_RequestQueue.push_back(RmonFormat("S:%s.%u=4", pszStatusColumn, static_cast<unsigned>(i)));
+    m_RequestQueue.push_back(pszTableWalk);
+    StartRowChange(false, {});
+}
+
+void CRmonDlg::OnDeleteStats() {
+    DeleteRow(*m_pStatsList, 5, "etherStatsStatus", "W:etherStatsTable");
+}
+void CRmonDlg::OnDeleteHistory() {
+    DeleteRow(*m_pHistoryList, 4, "historyControlStatus", "W:historyControlTable");
+}
+void CRmonDlg::OnDeleteAlarm() {
+    DeleteRow(*m_pAlarmList, 9, "alarmStatus", "W:alarmTable");
+}
+void CRmonDlg::OnDeleteEvent() {
+    DeleteRow(*m_pEventList, 4, "eventStatus", "W:eventTable");
+}
