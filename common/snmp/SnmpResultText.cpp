@@ -125,8 +125,21 @@ std::string FixOctetString(const variable_list* pVar, const std::string& strPrin
     }
 
     size_t hex = strPrinted.find("Hex-STRING:");
-    if (hex == std::string::npos)
+    if (hex == std::string::npos) {
+        // A DisplayString with a display hint is printed with its bytes as they came: text in
+        // Shift-JIS or EUC-JP is decoded like the hex form below.
+        const size_t str = strPrinted.find("STRING: ");
+        if (str == std::string::npos || len == 0)
+            return strPrinted;
+        const std::string raw(reinterpret_cast<const char*>(val), len);
+        if (charset::IsUtf8Text(raw) || strPrinted.compare(str + 8, std::string::npos, raw) != 0)
+            return strPrinted;
+        if (charset::IsSjisText(raw))
+            return strPrinted.substr(0, str) + "STRING: " + charset::Cp932ToUtf8(raw);
+        if (charset::IsEucJpText(raw))
+            return strPrinted.substr(0, str) + "STRING: " + charset::EucJpToUtf8(raw);
         return strPrinted;
+    }
     std::string bytes(reinterpret_cast<const char*>(val), len);
     if (strPrinted.find('.') != std::string::npos) {
         if (tree* tp = FirstLabelNode(strPrinted)) {

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -61,15 +63,39 @@ std::string Trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 
-std::string Text(const std::string& table, const char* column, const std::string& index) {
-    return GetValueText(table, std::string(column) + "." + index);
-}
-unsigned UInt(const std::string& table, const char* column, const std::string& index) {
-    return static_cast<unsigned>(GetValueInt(table, std::string(column) + "." + index));
-}
-double Number(const std::string& table, const char* column, const std::string& index) {
-    return GetValueDouble(table, std::string(column) + "." + index);
-}
+// The lines of a table text by object name, so that a table of thousands of rows is filled
+// without searching the whole text for every cell.
+class CTableLookup {
+public:
+    explicit CTableLookup(const std::string& text) {
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string_view line(text.data() + at, end - at);
+            const size_t eq = line.find('=');
+            if (eq != std::string_view::npos)
+                m_lines.emplace(line.substr(0, eq), line);
+            at = end + 1;
+        }
+    }
+    std::string Text(const char* column, const std::string& index) const {
+        const std::string name = std::string(column) + "." + index;
+        const auto it = m_lines.find(name);
+        return it == m_lines.end() ? std::string() : GetValueText(std::string(it->second), name);
+    }
+    unsigned UInt(const char* column, const std::string& index) const {
+        return static_cast<unsigned>(ParseIntValue(Text(column, index)));
+    }
+    double Number(const char* column, const std::string& index) const {
+        return ParseDoubleValue(Text(column, index));
+    }
+
+private:
+    std::unordered_map<std::string_view, std::string_view> m_lines;
+};
+
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -783,7 +809,7 @@ void CRmonDlg::FillReportChoices() {
         std::vector<std::string> indexes;
         GetIndexList(text, column, indexes);
         for (const std::string& index : indexes) {
-            const std::string source = Text(text, column, index);
+            const std::string source = GetValueText(text, std::string(column) + "." + index);
             for (const char* f : formats)
                 pChoice->addItem(Q(RmonFormat(f, index.c_str(), source.c_str())));
         }
@@ -805,62 +831,66 @@ void CRmonDlg::FillReportChoices() {
 
 void CRmonDlg::FillStatsList() {
     std::vector<std::string> indexes;
-    const std::string& t = m_strEtherStatsTable;
-    GetIndexList(t, "etherStatsDataSource", indexes);
+    const std::string& text = m_strEtherStatsTable;
+    const CTableLookup t(text);
+    GetIndexList(text, "etherStatsDataSource", indexes);
     m_pStatsList->clear();
     for (const std::string& i : indexes) {
         double dErrors = 0;
         for (const char* c :
              {"etherStatsCRCAlignErrors", "etherStatsUndersizePkts", "etherStatsOversizePkts",
               "etherStatsFragments", "etherStatsJabbers", "etherStatsCollisions"})
-            dErrors += Number(t, c, i);
-        AddRow(*m_pStatsList, i, UInt(t, "etherStatsStatus", i) == 1,
-               {Q(Text(t, "etherStatsDataSource", i)), Q(Number(t, "etherStatsOctets", i)),
-                Q(Number(t, "etherStatsPkts", i)), Q(dErrors), Q(Text(t, "etherStatsOwner", i)),
-                Q(Text(t, "etherStatsStatus", i))});
+            dErrors += t.Number(c, i);
+        AddRow(*m_pStatsList, i, t.UInt("etherStatsStatus", i) == 1,
+               {Q(t.Text("etherStatsDataSource", i)), Q(t.Number("etherStatsOctets", i)),
+                Q(t.Number("etherStatsPkts", i)), Q(dErrors), Q(t.Text("etherStatsOwner", i)),
+                Q(t.Text("etherStatsStatus", i))});
     }
     MibToolsHost().AutoSizeColumns(*m_pStatsList);
 }
 
 void CRmonDlg::FillHistoryList() {
     std::vector<std::string> indexes;
-    const std::string& t = m_strHistoryControlTable;
-    GetIndexList(t, "historyControlDataSource", indexes);
+    const std::string& text = m_strHistoryControlTable;
+    const CTableLookup t(text);
+    GetIndexList(text, "historyControlDataSource", indexes);
     m_pHistoryList->clear();
     for (const std::string& i : indexes)
-        AddRow(*m_pHistoryList, i, UInt(t, "historyControlStatus", i) == 1,
-               {Q(Text(t, "historyControlDataSource", i)),
-                Q(UInt(t, "historyControlBucketsGranted", i)),
-                Q(UInt(t, "historyControlInterval", i)), Q(Text(t, "historyControlOwner", i)),
-                Q(Text(t, "historyControlStatus", i))});
+        AddRow(*m_pHistoryList, i, t.UInt("historyControlStatus", i) == 1,
+               {Q(t.Text("historyControlDataSource", i)),
+                Q(t.UInt("historyControlBucketsGranted", i)),
+                Q(t.UInt("historyControlInterval", i)), Q(t.Text("historyControlOwner", i)),
+                Q(t.Text("historyControlStatus", i))});
     MibToolsHost().AutoSizeColumns(*m_pHistoryList);
 }
 
 void CRmonDlg::FillAlarmList() {
     std::vector<std::string> indexes;
-    const std::string& t = m_strAlarmTable;
-    GetIndexList(t, "alarmVariable", indexes);
+    const std::string& text = m_strAlarmTable;
+    const CTableLookup t(text);
+    GetIndexList(text, "alarmVariable", indexes);
     m_pAlarmList->clear();
     for (const std::string& i : indexes)
-        AddRow(*m_pAlarmList, i, UInt(t, "alarmStatus", i) == 1,
-               {Q(Text(t, "alarmVariable", i)), Q(Text(t, "alarmSampleType", i)),
-                Q(UInt(t, "alarmInterval", i)), Q(Text(t, "alarmStartupAlarm", i)),
-                Q(UInt(t, "alarmRisingThreshold", i)), Q(UInt(t, "alarmRisingEventIndex", i)),
-                Q(UInt(t, "alarmFallingThreshold", i)), Q(UInt(t, "alarmFallingEventIndex", i)),
-                Q(Text(t, "alarmOwner", i)), Q(Text(t, "alarmStatus", i))});
+        AddRow(*m_pAlarmList, i, t.UInt("alarmStatus", i) == 1,
+               {Q(t.Text("alarmVariable", i)), Q(t.Text("alarmSampleType", i)),
+                Q(t.UInt("alarmInterval", i)), Q(t.Text("alarmStartupAlarm", i)),
+                Q(t.UInt("alarmRisingThreshold", i)), Q(t.UInt("alarmRisingEventIndex", i)),
+                Q(t.UInt("alarmFallingThreshold", i)), Q(t.UInt("alarmFallingEventIndex", i)),
+                Q(t.Text("alarmOwner", i)), Q(t.Text("alarmStatus", i))});
     MibToolsHost().AutoSizeColumns(*m_pAlarmList);
 }
 
 void CRmonDlg::FillEventList() {
     std::vector<std::string> indexes;
-    const std::string& t = m_strEventTable;
-    GetIndexList(t, "eventType", indexes);
+    const std::string& text = m_strEventTable;
+    const CTableLookup t(text);
+    GetIndexList(text, "eventType", indexes);
     m_pEventList->clear();
     for (const std::string& i : indexes)
-        AddRow(*m_pEventList, i, UInt(t, "eventStatus", i) == 1,
-               {Q(Text(t, "eventDescription", i)), Q(Text(t, "eventType", i)),
-                Q(Text(t, "eventCommunity", i)), Q(Text(t, "eventOwner", i)),
-                Q(Text(t, "eventStatus", i))});
+        AddRow(*m_pEventList, i, t.UInt("eventStatus", i) == 1,
+               {Q(t.Text("eventDescription", i)), Q(t.Text("eventType", i)),
+                Q(t.Text("eventCommunity", i)), Q(t.Text("eventOwner", i)),
+                Q(t.Text("eventStatus", i))});
     MibToolsHost().AutoSizeColumns(*m_pEventList);
 }
 
