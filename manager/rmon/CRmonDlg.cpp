@@ -629,8 +629,8 @@ void CRmonDlg::OnRequestDone() {
             // A row whose activation the probe refused stays underCreation there: take it
             // away again before the table is read back.
             const size_t dot = entry.rfind('.');
-            if (entry.find('\t') == std::string::npos && entry.size() > 2 &&
-                dot != std::string::npos && entry.compare(entry.size() - 2, 2, "=1") == 0 &&
+            if (entry.find('\t') == std::string::npos && dot != std::string::npos && dot >= 6 &&
+                entry.compare(entry.size() - 2, 2, "=1") == 0 &&
                 entry.compare(dot - 6, 6, "Status") == 0)
                 m_RequestQueue.push_front(entry.substr(0, entry.size() - 1) + "4");
         } else if (!(StartsWith(entry, "W:") && nError == 2)) {

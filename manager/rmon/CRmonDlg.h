@@ -200,6 +200,9 @@ private:
     void ClearFetchResults();
     void ClearOnFailure();
     void StartRowChange(bool bWriteOwner, const std::string& strOwner);
+    void QueueNewRow(const std::string& strCreate, const char* pszStatusColumn, unsigned n,
+                     const char* pszTableWalk, const QString& strOwner);
+    void AddSourceRow(int nMode);
     void DeleteRow(QTreeWidget& list, int nOwnerColumn, const char* pszStatusColumn,
                    const char* pszTableWalk);
     void OpenReport(const tagRmonReportRequest& req);

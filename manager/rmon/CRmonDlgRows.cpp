@@ -80,66 +80,68 @@ void CRmonDlg::StartRowChange(bool bWriteOwner, const std::string& strOwner) {
     UpdateStatusText();
 }
 
-void CRmonDlg::OnAddStats() {
+// The index of a new row of the list's table; -1 (after the message) when all are taken.
+static int NewRowIndex(QWidget* pParent, const QTreeWidget& list) {
+    const int i = CRmonDlg::FindFreeIndex(list);
+    if (i < 1)
+        Message(pParent, "これ以上追加できません。");
+    return i;
+}
+
+// The requests of a new row: its columns with createRequest, then valid, then the table's walk.
+void CRmonDlg::QueueNewRow(const std::string& strCreate, const char* pszStatusColumn, unsigned n,
+                           const char* pszTableWalk, const QString& strOwner) {
+    m_RequestQueue.clear();
+    m_RequestQueue.push_back(strCreate);
+    m_RequestQueue.push_back(RmonFormat("S:%s.%u=1", pszStatusColumn, n));
+    m_RequestQueue.push_back(pszTableWalk);
+    StartRowChange(true, strOwner.toStdString());
+}
+
+// Statistics (mode 0) and history control (mode 1) rows: one data source of the probe.
+void CRmonDlg::AddSourceRow(int nMode) {
     UpdateData(true);
     m_bSetFailed = false;
-    const int i = FindFreeIndex(*m_pStatsList);
-    if (i < 1) {
-        Message(this, "これ以上追加できません。");
+    const int i = NewRowIndex(this, nMode == 0 ? *m_pStatsList : *m_pHistoryList);
+    if (i < 1)
         return;
-    }
     CRmonSHSetDlg dlg(this);
-    dlg.m_nMode = 0;
+    dlg.m_nMode = nMode;
     dlg.m_strInterface = m_strInterface;
     dlg.m_strOwner = QString::fromStdString(SavedOwner());
     if (dlg.DoModal() != IDOK)
         return;
     const unsigned n = static_cast<unsigned>(i);
     const std::string owner = ItemValue(dlg.m_strOwner);
-    m_RequestQueue.clear();
-    m_RequestQueue.push_back(
-        RmonFormat("S:etherStatsDataSource.%u:o=%s\tetherStatsOwner.%u:s=%s\tetherStatsStatus.%u=2",
-                   n, ItemValue(dlg.m_strDataSource).c_str(), n, owner.c_str(), n));
-    m_RequestQueue.push_back(RmonFormat("S:etherStatsStatus.%u=1", n));
-    m_RequestQueue.push_back("W:etherStatsTable");
-    StartRowChange(true, dlg.m_strOwner.toStdString());
+    const std::string source = ItemValue(dlg.m_strDataSource);
+    if (nMode == 0)
+        QueueNewRow(RmonFormat("S:etherStatsDataSource.%u:o=%s\tetherStatsOwner.%u:s=%s\t"
+                               "etherStatsStatus.%u=2",
+                               n, source.c_str(), n, owner.c_str(), n),
+                    "etherStatsStatus", n, "W:etherStatsTable", dlg.m_strOwner);
+    else
+        QueueNewRow(
+            RmonFormat("S:historyControlDataSource.%u:o=%s\thistoryControlBucketsRequested.%u=%u\t"
+                       "historyControlInterval.%u=%u\thistoryControlOwner.%u:s=%s\t"
+                       "historyControlStatus.%u=2",
+                       n, source.c_str(), n, dlg.m_nBuckets, n, dlg.m_nInterval, n, owner.c_str(),
+                       n),
+            "historyControlStatus", n, "W:historyControlTable", dlg.m_strOwner);
+}
+
+void CRmonDlg::OnAddStats() {
+    AddSourceRow(0);
 }
 
 void CRmonDlg::OnAddHistory() {
-    UpdateData(true);
-    m_bSetFailed = false;
-    const int i = FindFreeIndex(*m_pHistoryList);
-    if (i < 1) {
-        Message(this, "これ以上追加できません。");
-        return;
-    }
-    CRmonSHSetDlg dlg(this);
-    dlg.m_nMode = 1;
-    dlg.m_strInterface = m_strInterface;
-    dlg.m_strOwner = QString::fromStdString(SavedOwner());
-    if (dlg.DoModal() != IDOK)
-        return;
-    const unsigned n = static_cast<unsigned>(i);
-    const std::string owner = ItemValue(dlg.m_strOwner);
-    m_RequestQueue.clear();
-    m_RequestQueue.push_back(
-        RmonFormat("S:historyControlDataSource.%u:o=%s\thistoryControlBucketsRequested.%u=%u\t"
-                   "historyControlInterval.%u=%u\thistoryControlOwner.%u:s=%s\t"
-                   "historyControlStatus.%u=2",
-                   n, ItemValue(dlg.m_strDataSource).c_str(), n, dlg.m_nBuckets, n, dlg.m_nInterval,
-                   n, owner.c_str(), n));
-    m_RequestQueue.push_back(RmonFormat("S:historyControlStatus.%u=1", n));
-    m_RequestQueue.push_back("W:historyControlTable");
-    StartRowChange(true, dlg.m_strOwner.toStdString());
+    AddSourceRow(1);
 }
 
 void CRmonDlg::OnAddAlarm() {
     UpdateData(true);
-    const int i = FindFreeIndex(*m_pAlarmList);
-    if (i < 1) {
-        Message(this, "これ以上追加できません。");
+    const int i = NewRowIndex(this, *m_pAlarmList);
+    if (i < 1)
         return;
-    }
     CRmonASetDlg dlg(this);
     for (int r = 0; r < m_pStatsList->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* p = m_pStatsList->topLevelItem(r);
@@ -162,44 +164,38 @@ void CRmonDlg::OnAddAlarm() {
         RmonFormat("%s.%u", ItemValue(dlg.m_strObject).c_str(),
                    static_cast<unsigned>(DecimalValue(dlg.m_strDataSource)));
     const unsigned nStartup = (dlg.m_bRisingStartup ? 1u : 0u) + (dlg.m_bFallingStartup ? 2u : 0u);
-    m_RequestQueue.clear();
-    m_RequestQueue.push_back(RmonFormat(
-        "S:alarmInterval.%u=%u\talarmVariable.%u:o=%s\talarmSampleType.%u=%u\t"
-        "alarmStartupAlarm.%u=%u\talarmRisingThreshold.%u=%u\talarmFallingThreshold.%u=%u\t"
-        "alarmRisingEventIndex.%u=%u\talarmFallingEventIndex.%u=%u\talarmOwner.%u=%s\t"
-        "alarmStatus.%u=2",
-        n, static_cast<unsigned>(DecimalValue(dlg.m_strInterval)), n, variable.c_str(), n,
-        static_cast<unsigned>(dlg.m_nSampling + 1), n, nStartup, n, dlg.m_nRising, n,
-        dlg.m_nFalling, n, static_cast<unsigned>(DecimalValue(dlg.m_strRisingEvent)), n,
-        static_cast<unsigned>(DecimalValue(dlg.m_strFallingEvent)), n,
-        ItemValue(dlg.m_strOwner).c_str(), n));
-    m_RequestQueue.push_back(RmonFormat("S:alarmStatus.%u=1", n));
-    m_RequestQueue.push_back("W:alarmTable");
-    StartRowChange(true, dlg.m_strOwner.toStdString());
+    QueueNewRow(
+        RmonFormat(
+            "S:alarmInterval.%u=%u\talarmVariable.%u:o=%s\talarmSampleType.%u=%u\t"
+            "alarmStartupAlarm.%u=%u\talarmRisingThreshold.%u=%u\talarmFallingThreshold.%u=%u\t"
+            "alarmRisingEventIndex.%u=%u\talarmFallingEventIndex.%u=%u\talarmOwner.%u=%s\t"
+            "alarmStatus.%u=2",
+            n, static_cast<unsigned>(DecimalValue(dlg.m_strInterval)), n, variable.c_str(), n,
+            static_cast<unsigned>(dlg.m_nSampling + 1), n, nStartup, n, dlg.m_nRising, n,
+            dlg.m_nFalling, n, static_cast<unsigned>(DecimalValue(dlg.m_strRisingEvent)), n,
+            static_cast<unsigned>(DecimalValue(dlg.m_strFallingEvent)), n,
+            ItemValue(dlg.m_strOwner).c_str(), n),
+        "alarmStatus", n, "W:alarmTable", dlg.m_strOwner);
 }
 
 void CRmonDlg::OnAddEvent() {
     UpdateData(true);
-    const int i = FindFreeIndex(*m_pEventList);
-    if (i < 1) {
-        Message(this, "これ以上追加できません。");
+    const int i = NewRowIndex(this, *m_pEventList);
+    if (i < 1)
         return;
-    }
     CRmonESetDlg dlg(this);
     dlg.m_strOwner = QString::fromStdString(SavedOwner());
     m_bSetFailed = false;
     if (dlg.DoModal() != IDOK)
         return;
     const unsigned n = static_cast<unsigned>(i);
-    m_RequestQueue.clear();
-    m_RequestQueue.push_back(RmonFormat(
-        "S:eventDescription.%u=%s\teventType.%u=%u\t"
-        "eventCommunity.%u=%s\teventOwner.%u=%s\teventStatus.%u=2",
-        n, ItemValue(dlg.m_strDescription).c_str(), n, static_cast<unsigned>(dlg.m_nAction + 1), n,
-        ItemValue(dlg.m_strCommunity).c_str(), n, ItemValue(dlg.m_strOwner).c_str(), n));
-    m_RequestQueue.push_back(RmonFormat("S:eventStatus.%u=1", n));
-    m_RequestQueue.push_back("W:eventTable");
-    StartRowChange(true, dlg.m_strOwner.toStdString());
+    QueueNewRow(RmonFormat("S:eventDescription.%u=%s\teventType.%u=%u\t"
+                           "eventCommunity.%u=%s\teventOwner.%u=%s\teventStatus.%u=2",
+                           n, ItemValue(dlg.m_strDescription).c_str(), n,
+                           static_cast<unsigned>(dlg.m_nAction + 1), n,
+                           ItemValue(dlg.m_strCommunity).c_str(), n,
+                           ItemValue(dlg.m_strOwner).c_str(), n),
+                "eventStatus", n, "W:eventTable", dlg.m_strOwner);
 }
 
 void CRmonDlg::DeleteRow(QTreeWidget& list, int nOwnerColumn, const char* pszStatusColumn,

@@ -256,7 +256,7 @@ class Probe:
                                       (8, "counter", 0), (9, "counter", 0), (10, "counter", 0)):
                 self.set((4, 2, 1, col) + key, type_, value)
         for n in range(pairs):
-            src, dst = mac(n % max(hosts, 1)), mac((n * 7 + 1) % max(hosts, 1) + hosts)
+            src, dst = mac(n % max(hosts, 1)), mac(hosts + n)
             key = (1,) + tuple(src) + tuple(dst)
             for col, type_, value in ((1, "octet", src), (2, "octet", dst), (3, "integer", 1),
                                       (4, "counter", n), (5, "counter", 64 * n),

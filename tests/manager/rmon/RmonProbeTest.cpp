@@ -350,6 +350,20 @@ TEST_F(RmonProbe, RowsOfEachKindAreCreatedValidAndDeleted) {
     EXPECT_TRUE(Idle());
     EXPECT_TRUE(m_pDlg->m_RequestQueue.empty());
     EXPECT_EQ(WalkIndexes(kEventStatus), std::vector<std::string>{"1"});
+
+    // A row another manager made goes after a yes.
+    Lab().probe->Tool("snmpset",
+                      {"RMON-MIB::eventOwner.7", "s", "other", "RMON-MIB::eventStatus.7", "i", "2"},
+                      true);
+    Lab().probe->Tool("snmpset", {"RMON-MIB::eventStatus.7", "i", "1"}, true);
+    ASSERT_EQ(WalkIndexes(kEventStatus), (std::vector<std::string>{"1", "7"}));
+    Fetch();
+    m_questions.clear();
+    m_nAnswer = IDYES;
+    Select(CRmonDlg::IDC_EVENT_LIST, "7");
+    RunChange(CRmonDlg::IDC_EVENT_DEL);
+    EXPECT_EQ(m_questions.size(), 1);
+    EXPECT_EQ(WalkIndexes(kEventStatus), std::vector<std::string>{"1"});
 }
 
 TEST_F(RmonProbe, RefusedRowsLeaveNothingBehindAndSaySo) {
