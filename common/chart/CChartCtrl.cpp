@@ -31,6 +31,12 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// Qt Charts draws titles, names and labels as HTML; the texts given here are plain (node
+// names, probe descriptions), so they are escaped.
+QString Shown(const std::string& s) {
+    return Q(s).toHtmlEscaped();
+}
+
 // strftime fields as Qt date-time format; other text is quoted so Qt keeps it as it stands.
 QString TimeFormatToQt(const std::string& fmt) {
     QString out;
@@ -101,6 +107,7 @@ CChartCtrl::CChartCtrl(QWidget* pParent) : QWidget(pParent) {
     m_pView->setFrameShape(QFrame::NoFrame);
     m_pFooter = new QLabel(this);
     m_pFooter->setAlignment(Qt::AlignCenter);
+    m_pFooter->setTextFormat(Qt::PlainText);
     m_pFooter->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -178,6 +185,13 @@ void CChartCtrl::SetAxisScale(int nAxis, double dMin, double dMax) {
     a.bScaleGiven = true;
     a.dMin = dMin;
     a.dMax = dMax;
+}
+
+bool CChartCtrl::GetAxisScale(int nAxis, double& dMin, double& dMax) const {
+    const tagAxis& a = m_axes[AxisSlot(nAxis)];
+    dMin = a.dMin;
+    dMax = a.dMax;
+    return a.bScaleGiven;
 }
 
 void CChartCtrl::SetScaleStep(int nAxis, double dSmall, double dLarge) {
@@ -311,7 +325,7 @@ void CChartCtrl::RebuildChart(bool) {
         BuildXY(false, false);
         break;
     }
-    m_pChart->setTitle(m_bShowHeader ? Q(m_strHeader) : QString());
+    m_pChart->setTitle(m_bShowHeader ? Shown(m_strHeader) : QString());
     m_pFooter->setText(Q(m_strFooter));
     m_pFooter->setVisible(m_bShowFooter && !m_strFooter.empty());
     ApplyLook();
@@ -380,7 +394,7 @@ void CChartCtrl::StyleAxis(QAbstractAxis* pAxis, const tagAxis& axis) {
     pAxis->setLinePenColor(line);
     pAxis->setLabelsColor(line);
     pAxis->setLabelsFont(m_font);
-    pAxis->setTitleText(Q(axis.strText));
+    pAxis->setTitleText(Shown(axis.strText));
     pAxis->setTitleBrush(line);
     pAxis->setTitleFont(m_font);
     QColor grid = line;
@@ -437,7 +451,7 @@ void CChartCtrl::BuildXY(bool bTime, bool bScatter) {
     for (const auto& s : m_series) {
         QXYSeries* q = bScatter ? static_cast<QXYSeries*>(new QScatterSeries)
                                 : static_cast<QXYSeries*>(new QLineSeries);
-        q->setName(Q(s->GetCaption()));
+        q->setName(Shown(s->GetCaption()));
         QPen pen(ToQColor(s->GetColor()));
         pen.setWidth(2);
         q->setPen(pen);
@@ -545,14 +559,14 @@ void CChartCtrl::BuildBar() {
         for (const auto& s : m_series)
             for (int i = 0; i < s->GetCount(); ++i)
                 if (s->GetAt(i)->m_dX == x && !s->GetAt(i)->m_strCaption.empty())
-                    name = Q(s->GetAt(i)->m_strCaption);
+                    name = Shown(s->GetAt(i)->m_strCaption);
         names << name;
     }
     auto* bars = new QBarSeries;
     double yMin = 0, yMax = 0;
     bool bData = false;
     for (const auto& s : m_series) {
-        auto* set = new QBarSet(Q(s->GetCaption()));
+        auto* set = new QBarSet(Shown(s->GetCaption()));
         set->setColor(ToQColor(s->GetColor()));
         set->setBorderColor(ToQColor(s->GetColor()));
         for (double x : items) {
@@ -592,12 +606,12 @@ void CChartCtrl::BuildShare() {
     // Each point of the first series is one slice, named by its caption, in its own colour.
     auto* pie = new QPieSeries;
     if (const CDataSeries* s = GetDataSeries(0)) {
-        pie->setName(Q(s->GetCaption()));
+        pie->setName(Shown(s->GetCaption()));
         for (int i = 0; i < s->GetCount(); ++i) {
             const CDataPoint* p = s->GetAt(i);
             if (!IsFinite(p->m_dY) || p->m_dY < 0)
                 continue;
-            QPieSlice* slice = pie->append(Q(p->m_strCaption), p->m_dY);
+            QPieSlice* slice = pie->append(Shown(p->m_strCaption), p->m_dY);
             slice->setColor(ToQColor(p->m_crColor));
             slice->setLabelColor(ToQColor(m_crLine));
             slice->setLabelFont(m_font);

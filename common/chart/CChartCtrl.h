@@ -106,6 +106,10 @@ public:
     virtual void RefreshChart();
     virtual void RebuildChart(bool bRecompute);
 
+    // What the callers set: the header, an axis text, an axis range (false when none was set).
+    const std::string& GetHeaderText() const { return m_strHeader; }
+    const std::string& GetAxisText(int nAxis) const { return m_axes[AxisSlot(nAxis)].strText; }
+    bool GetAxisScale(int nAxis, double& dMin, double& dMax) const;
     // What the last rebuild put on the axes (tests and screens that show the range).
     double AxisMin(int nAxis) const;
     double AxisMax(int nAxis) const;

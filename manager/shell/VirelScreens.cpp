@@ -19,6 +19,7 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
+#include "manager/rmon/CRMonRepDlg.h"
 #include "manager/rmon/CRmonDlg.h"
 #include "manager/settings/CAddModAlarmList.h"
 #include "manager/settings/CAddModTrapList.h"
@@ -288,6 +289,7 @@ void InstallCommands(CVIRELApp& app) {
         if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
             (new CPrMibDlg)->OpenForNode(app.GetDocument(), *pNode);
     });
+    CRmonDlg::SetReportRunner(RunRmonReport);
     app.SetCanvasRunner(ID_RMON, [&app](CMapListView&, const std::string& s) {
         if (CNodeNetwork* pNode = FindNode(app.GetDocument(), s))
             CRmonDlg::OpenForNode(app.GetDocument(), *pNode);

@@ -8,6 +8,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QDateTimeAxis>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -189,6 +192,30 @@ TEST_F(Chart, TheFourChartTypes) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->name(), "counts");
     EXPECT_EQ(line->color(), QColor(0, 0, 255));
+}
+
+TEST_F(Chart, OutsideTextIsDrawnAsPlainText) {
+    // Probe and node texts reach titles, names and labels; none of them is markup.
+    const std::string text = "<b>a&amp;b</b>";
+    CChartCtrl c;
+    c.resize(480, 320);
+    c.SetHeaderText(3, "H" + text);
+    c.SetAxisText(CChartCtrl::kAxisY, "Y" + text);
+    c.AddDataSeries("S" + text, RGB(255, 0, 0));
+    c.AddDataPoint(Point(0, 1, RGB(255, 0, 0), ("C" + text).c_str()), 0);
+    c.SetChartType(CChartCtrl::kTypeBar);
+    c.show();
+    c.RebuildChart(true);
+    c.RefreshChart();
+    QApplication::processEvents();
+    auto* pView = c.findChild<QChartView*>();
+    ASSERT_NE(pView, nullptr);
+    QStringList shown;
+    for (QGraphicsItem* pItem : pView->scene()->items())
+        if (auto* pText = dynamic_cast<QGraphicsTextItem*>(pItem))
+            shown << pText->toPlainText();
+    for (const char* prefix : {"H", "Y", "S", "C"})
+        EXPECT_TRUE(shown.contains(QString::fromStdString(prefix + text))) << prefix;
 }
 
 TEST_F(Chart, HeaderLegendAndBitmapExport) {

@@ -547,6 +547,7 @@ TEST_F(ShellWiring, RmonOpensOneSelfDeletingScreenPerUse) {
     EXPECT_EQ(open[0]->m_strNode, "core");
     EXPECT_EQ(open[0]->m_strHost, "10.0.0.1:1161");
     EXPECT_EQ(open[0]->m_pDoc, &m_app->GetDocument());
+    EXPECT_TRUE(CRmonDlg::HasReportRunner()); // the report buttons open the report dialog
     QPointer<CRmonDlg> pFirst = open[0];
     pFirst->close();
     PumpEvents(20);
