@@ -69,10 +69,10 @@ KIND_TYPES = {"oid": ("objectid",), "int": ("integer", "unsigned", "gauge"),
 # protocolDir rows: local index, ID, parameters, description.
 PROTOCOLS = [
     (1, b"\x00\x00\x00\x01", b"\x00", "ether2"),
-    (2, b"\x00\x00\x00\x01\x00\x00\x08\x00", b"\x00\x00", "ip"),
-    (3, b"\x00\x00\x00\x01\x00\x00\x08\x00\x00\x00\x00\x01", b"\x00\x00\x00", "icmp"),
-    (4, b"\x00\x00\x00\x01\x00\x00\x08\x00\x00\x00\x00\x06", b"\x00\x00\x00", "tcp"),
-    (5, b"\x00\x00\x00\x01\x00\x00\x08\x00\x00\x00\x00\x11", b"\x00\x00\x00", "udp"),
+    (2, b"\x00\x00\x00\x01\x00\x00\x08\x00", b"\x00\x00", "ether2.ip"),
+    (3, b"\x00\x00\x00\x01\x00\x00\x08\x00\x00\x00\x00\x01", b"\x00\x00\x00", "ether2.icmp"),
+    (4, b"\x00\x00\x00\x01\x00\x00\x08\x00\x00\x00\x00\x06", b"\x00\x00\x00", "ether2.tcp"),
+    (5, b"\x00\x00\x00\x01\x00\x00\x08\x00\x00\x00\x00\x11", b"\x00\x00\x00", "ether2.udp"),
 ]
 IP_PROTOCOL = {1: 3, 6: 4, 17: 5}
 
@@ -552,8 +552,8 @@ class Probe:
                                       (6, "counter", 0)):
                 self.set((6, 2, 1, col) + key, type_, value)
         for index, p in protocols.items():
-            self.set((12, 2, 1, 1, 1, index), "counter", p[0] & c32)
-            self.set((12, 2, 1, 2, 1, index), "counter", p[1] & c32)
+            self.set((12, 2, 1, 1, 1, index), "gauge", p[0] & c32)
+            self.set((12, 2, 1, 2, 1, index), "gauge", p[1] & c32)
         source = passpersist.parse_oid(self.source_oid(min(self.ifaces)))
         for ip, h in nl_hosts.items():
             if h[4] is not None:
@@ -562,22 +562,22 @@ class Probe:
                 self.set((13, 5, 1, 5) + key, "timeticks", self.ticks())
             key = (1, 0, 2) + octets_index(ip)
             for col, value in ((3, h[0]), (4, h[1]), (5, h[2]), (6, h[3]), (7, 0)):
-                self.set((14, 2, 1, col) + key, "counter", value & c32)
+                self.set((14, 2, 1, col) + key, "gauge", value & c32)
             self.set((14, 2, 1, 8) + key, "timeticks", 0)
         for (sip, dip), m in nl_matrix.items():
             key = (1, 0, 2) + octets_index(sip) + octets_index(dip)
-            self.set((15, 2, 1, 4) + key, "counter", m[0] & c32)
-            self.set((15, 2, 1, 5) + key, "counter", m[1] & c32)
+            self.set((15, 2, 1, 4) + key, "gauge", m[0] & c32)
+            self.set((15, 2, 1, 5) + key, "gauge", m[1] & c32)
             self.set((15, 2, 1, 6) + key, "timeticks", 0)
         for (ip, app), h in al_hosts.items():
             key = (1, 0, 2) + octets_index(ip) + (app,)
             for col, value in ((2, h[0]), (3, h[1]), (4, h[2]), (5, h[3])):
-                self.set((16, 1, 1, col) + key, "counter", value & c32)
+                self.set((16, 1, 1, col) + key, "gauge", value & c32)
             self.set((16, 1, 1, 6) + key, "timeticks", 0)
         for (sip, dip, app), m in al_matrix.items():
             key = (1, 0, 2) + octets_index(sip) + octets_index(dip) + (app,)
-            self.set((17, 1, 1, 2) + key, "counter", m[0] & c32)
-            self.set((17, 1, 1, 3) + key, "counter", m[1] & c32)
+            self.set((17, 1, 1, 2) + key, "gauge", m[0] & c32)
+            self.set((17, 1, 1, 3) + key, "gauge", m[1] & c32)
             self.set((17, 1, 1, 4) + key, "timeticks", 0)
 
 

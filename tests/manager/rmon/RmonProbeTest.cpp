@@ -226,8 +226,11 @@ TEST_F(RmonProbe, OptionsAddTheHistoryHostMatrixAndRmon2Walks) {
     EXPECT_GT(count(m_pDlg->m_AlMatrixSDTableLines, "alMatrixSDPkts"), 0);
     EXPECT_GT(count(m_pDlg->m_AddressMapTableLines, "addressMapPhysicalAddress"), 0);
     EXPECT_GT(count(m_pDlg->m_ProtocolDistStatsTableLines, "protocolDistStatsPkts"), 0);
-    const std::map<std::string, std::string> names = {
-        {"1", "ether2"}, {"2", "ip"}, {"3", "icmp"}, {"4", "tcp"}, {"5", "udp"}};
+    const std::map<std::string, std::string> names = {{"1", "ether2"},
+                                                      {"2", "ether2.ip"},
+                                                      {"3", "ether2.icmp"},
+                                                      {"4", "ether2.tcp"},
+                                                      {"5", "ether2.udp"}};
     EXPECT_EQ(m_pDlg->m_ProtocolNames, names);
     const QString source = QString::fromStdString(Source());
     EXPECT_EQ(
