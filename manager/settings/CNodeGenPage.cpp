@@ -4,7 +4,9 @@
 #include "common/snmp/SnmpResultText.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/CSymbolSelSheet.h"
+#include "manager/settings/CDiscoverConfDlg.h"
+#include "manager/settings/NodePageSnmp.h"
+#include "manager/settings/SettingsHooks.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -30,10 +32,6 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-CNodeGenPage::SymbolChooser& Chooser() {
-    static CNodeGenPage::SymbolChooser chooser;
-    return chooser;
-}
 CNodeGenPage::LearnHandler& Learner() {
     static CNodeGenPage::LearnHandler handler;
     return handler;
@@ -59,11 +57,6 @@ void SelectValue(QComboBox* pList, const QString& strValue) {
     pList->setCurrentIndex(n);
 }
 
-QStringList FilesIn(const char* folder, const char* pattern) {
-    const QDir dir(Q(platform::ProgramFolderPath(folder)));
-    return dir.entryList({QString::fromUtf8(pattern)}, QDir::Files, QDir::Name);
-}
-
 QComboBox* MakeList(QWidget* pParent, const QStringList& items) {
     auto* pList = new QComboBox(pParent);
     pList->addItems(items);
@@ -73,7 +66,7 @@ QComboBox* MakeList(QWidget* pParent, const QStringList& items) {
 } // namespace
 
 void CNodeGenPage::SetSymbolChooser(SymbolChooser chooser) {
-    Chooser() = std::move(chooser);
+    settings::SetSymbolChooser(std::move(chooser));
 }
 void CNodeGenPage::SetLearnHandler(LearnHandler handler) {
     Learner() = std::move(handler);
@@ -243,8 +236,8 @@ void CNodeGenPage::OnInitDialog() {
     BuildControls();
     LoadFromNode();
     m_strOldName = m_strName;
-    m_pPanel->addItems(FilesIn("panel", "*.trv"));
-    m_pTraffic->addItems(FilesIn("traffic", "*.trf"));
+    m_pPanel->addItems(settings::ProgramFolderFiles("panel", "*.trv"));
+    m_pTraffic->addItems(settings::ProgramFolderFiles("traffic", "*.trf"));
     UpdateData(false);
     m_pReread->setEnabled(!m_bNewNode);
     EnableSnmpFields();
@@ -319,14 +312,7 @@ void CNodeGenPage::ShowIcon() {
 }
 
 void CNodeGenPage::OnChangeIcon() {
-    QString strChosen;
-    if (Chooser()) {
-        strChosen = Chooser()(this, m_strIcon);
-    } else {
-        CSymbolSelSheet sheet("シンボル選択", this);
-        if (sheet.DoModal() == IDOK)
-            strChosen = Q(sheet.GetSelectedSymbol());
-    }
+    const QString strChosen = settings::ChooseSymbol(this, "シンボル選択", m_strIcon);
     if (!strChosen.isEmpty() && strChosen != m_strIcon) {
         m_strIcon = strChosen;
         ShowIcon();
@@ -339,24 +325,11 @@ bool CNodeGenPage::OnReread() {
         return false;
     // What the user typed last is what he wants asked.
     UpdateData(true);
-    const CVIRELDoc& doc = pApp->GetDocument();
-    std::string strHost = Std(m_strAddress);
-    bool bPortOk = false;
-    const int nPort = m_strSnmpPort.trimmed().toInt(&bPortOk);
-    if (bPortOk && nPort >= 1 && nPort <= 65533 && nPort != 161)
-        strHost += ":" + std::to_string(nPort);
-    int nMode = doc.m_nDefSnmpMode;
-    std::string strComOrUser = doc.m_strDefComOrUser;
-    std::string strPasswd = doc.m_strDefPasswd;
-    if (m_nSnmpMode != 0) {
-        nMode = m_nSnmpMode;
-        strComOrUser = Std(m_strComOrUser);
-        strPasswd = Std(m_strPasswd);
-    }
-    const int nTimeout = m_strTimeout.isEmpty() ? doc.m_nDefTimeout : m_strTimeout.toInt();
-    const int nRetry = m_strRetry.isEmpty() ? doc.m_nDefRetry : m_strRetry.toInt();
-    if (!m_snmp.GetNext(nMode, strHost, strComOrUser, strPasswd,
-                        "sysLocation\tsysContact\tsysObjectID", nTimeout, nRetry))
+    const tagNodeSnmp snmp = settings::PageSnmpSettings(
+        pApp->GetDocument(), {m_strAddress, m_strSnmpPort, m_strRetry, m_strTimeout, m_strComOrUser,
+                              m_strPasswd, m_nSnmpMode});
+    if (!m_snmp.GetNext(snmp.nMode, snmp.strHost, snmp.strComOrUser, snmp.strPasswd,
+                        "sysLocation\tsysContact\tsysObjectID", snmp.nTimeout, snmp.nRetry))
         return false;
     m_pReread->setEnabled(false);
     m_pTimer->start();
@@ -384,8 +357,17 @@ void CNodeGenPage::OnRereadTimer() {
 
 void CNodeGenPage::OnLearn() {
     UpdateData(true);
-    if (Learner())
+    if (Learner()) {
         Learner()(this, m_strSysOid, m_strIcon, m_strPanel, m_strTraffic);
+        return;
+    }
+    // What the table editor saves is its own business; the page keeps its values.
+    CDiscoverConfDlg dlg(this);
+    dlg.m_strSysOid = m_strSysOid;
+    dlg.m_strIcon = m_strIcon;
+    dlg.m_strPanel = m_strPanel;
+    dlg.m_strTraffic = m_strTraffic;
+    dlg.DoModal();
 }
 
 bool CNodeGenPage::OnKillActive() {

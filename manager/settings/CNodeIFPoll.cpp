@@ -29,19 +29,14 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-enum IfColumn {
-    kIfLevel,
-    kIfAddress,
-    kIfType,
-    kIfDescr,
-    kIfOperVar,
-    kIfOperValues,
-    kIfAdminVar,
-    kIfAdminValues,
-    kIfInterval,
-    kIfColumns
-};
-enum PollColumn { kPollLevel, kPollName, kPollDefinition, kPollLogMode, kPollInterval };
+constexpr int kIfLevel = CNodeIFPoll::kIfLevel, kIfAddress = CNodeIFPoll::kIfAddress,
+              kIfType = CNodeIFPoll::kIfType, kIfDescr = CNodeIFPoll::kIfDescr,
+              kIfOperVar = CNodeIFPoll::kIfOperVar, kIfOperValues = CNodeIFPoll::kIfOperValues,
+              kIfAdminVar = CNodeIFPoll::kIfAdminVar, kIfAdminValues = CNodeIFPoll::kIfAdminValues,
+              kIfInterval = CNodeIFPoll::kIfInterval;
+constexpr int kPollLevel = CNodeIFPoll::kPollLevel, kPollName = CNodeIFPoll::kPollName,
+              kPollDefinition = CNodeIFPoll::kPollDefinition,
+              kPollLogMode = CNodeIFPoll::kPollLogMode, kPollInterval = CNodeIFPoll::kPollInterval;
 
 // "a:b" to its two values; the second is empty without ":".
 void SplitPair(const QString& strPair, QString& strFirst, QString& strSecond) {
@@ -100,6 +95,10 @@ void WriteInterface(CInterface& rec, const QTreeWidgetItem* pItem) {
 
 CNodeIFPoll::CNodeIFPoll(QWidget* pParent) : CNodePage(pParent) {}
 
+CNodeIFPoll::~CNodeIFPoll() {
+    StopAutomatic();
+}
+
 QString CNodeIFPoll::LogModeText(int nLogMode) {
     switch (nLogMode) {
     case 1:
@@ -156,6 +155,7 @@ void CNodeIFPoll::BuildControls() {
                                                pIfNew, pIfEdit, pIfDelete));
     pLayout->addWidget(settings::MakeListGroup(this, QStringLiteral("ポーリング項目"), m_pPollList,
                                                pPollNew, pPollEdit, pPollDelete));
+    BuildAutoControls(pLayout);
 }
 
 void CNodeIFPoll::OnInitDialog() {
@@ -321,6 +321,8 @@ void CNodeIFPoll::OnDeletePollings() {
 
 void CNodeIFPoll::OnOK() {
     CVIRELApp* pApp = GetVirelApp();
+    // The rows are final only once the scan and the tests stop adding to them.
+    StopAutomatic();
     if (!m_pNode || !pApp)
         return;
     WriteInterfaces();

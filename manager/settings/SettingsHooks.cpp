@@ -1,9 +1,12 @@
 #include "manager/settings/SettingsHooks.h"
 
 #include "manager/mibtools/CMibTree.h"
+#include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/VirelMessageBox.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -13,6 +16,10 @@ namespace {
 MibPicker& Picker() {
     static MibPicker picker;
     return picker;
+}
+SymbolChooser& Chooser() {
+    static SymbolChooser chooser;
+    return chooser;
 }
 FileOpener& Opener() {
     static FileOpener opener;
@@ -40,6 +47,25 @@ bool PickMibObject(QWidget* pParent, QString& strName) {
         return false;
     strName = tree.m_strOid;
     return true;
+}
+
+void SetSymbolChooser(SymbolChooser chooser) {
+    Chooser() = std::move(chooser);
+}
+
+QString ChooseSymbol(QWidget* pParent, const char* pszCaption, const QString& strCurrent) {
+    if (Chooser())
+        return Chooser()(pParent, strCurrent);
+    CSymbolSelSheet sheet(pszCaption, pParent);
+    if (sheet.DoModal() != IDOK)
+        return {};
+    return QString::fromStdString(sheet.GetSelectedSymbol());
+}
+
+QStringList ProgramFolderFiles(const char* pszFolder, const char* pszPattern) {
+    // The folder, not a program of the same name beside it ("traffic").
+    const QDir dir(QString::fromStdString(platform::ProgramFolderPath(pszFolder)));
+    return dir.entryList({QString::fromUtf8(pszPattern)}, QDir::Files, QDir::Name);
 }
 
 void SetFileOpener(FileOpener opener) {

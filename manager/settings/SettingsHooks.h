@@ -1,8 +1,9 @@
 #pragma once
-// What the settings screens open besides each other: the MIB tree picker and the file-open
-// dialog, and the modal loop of every dialog. Tests replace them so that nothing waits for a
-// user; without a replacement the real dialogs run.
+// What the settings screens open besides each other: the MIB tree picker, the symbol sheet and
+// the file-open dialog, and the modal loop of every dialog. Tests replace them so that nothing
+// waits for a user; without a replacement the real dialogs run.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,6 +17,11 @@ using MibPicker = std::function<bool(QWidget* pParent, QString& strName)>;
 void SetMibPicker(MibPicker picker);
 bool PickMibObject(QWidget* pParent, QString& strName);
 
+// The symbol selection sheet under a caption; the chosen name, empty when cancelled.
+using SymbolChooser = std::function<QString(QWidget* pParent, const QString& strCurrent)>;
+void SetSymbolChooser(SymbolChooser chooser);
+QString ChooseSymbol(QWidget* pParent, const char* pszCaption, const QString& strCurrent);
+
 // A file-open dialog; empty when cancelled.
 using FileOpener =
     std::function<QString(QWidget* pParent, const QString& strTitle, const QString& strDefaultExt,
@@ -23,6 +29,9 @@ using FileOpener =
 void SetFileOpener(FileOpener opener);
 QString OpenFileName(QWidget* pParent, const QString& strTitle, const QString& strDefaultExt,
                      const QString& strFileName, const QString& strFilter);
+
+// The file names (no folders) of a folder of the program folder matching a pattern, sorted.
+QStringList ProgramFolderFiles(const char* pszFolder, const char* pszPattern);
 
 // The modal loop of the settings dialogs: tests answer a dialog (already filled from its
 // members) and return IDOK or IDCANCEL. With no answer the dialog runs; IDOK when accepted.

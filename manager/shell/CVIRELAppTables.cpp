@@ -222,9 +222,13 @@ std::string CVIRELApp::GetDiscoverEntry(const std::string& strSysObjectId) {
         if (eq == std::string::npos)
             continue;
         const std::string strKey = GetNumericOid(line.substr(0, eq));
-        if (strKey == "UnknowOID")
-            continue;
         const std::string strValue = line.substr(eq + 1);
+        // Keys that are no object name ("NONESNMP") match only their own text.
+        if (strKey == "UnknowOID") {
+            if (!strSysObjectId.empty() && line.substr(0, eq) == strSysObjectId)
+                return strValue;
+            continue;
+        }
         if (strKey == strOid)
             return strValue;
         if (!strKey.empty() && strOid.compare(0, strKey.size(), strKey) == 0 &&

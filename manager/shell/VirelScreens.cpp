@@ -25,6 +25,7 @@
 #include "manager/settings/CAddModTrapList.h"
 #include "manager/settings/CAddrListDlg.h"
 #include "manager/settings/CBHDlg.h"
+#include "manager/settings/CDiscover.h"
 #include "manager/settings/CMPollingSetupDlg.h"
 #include "manager/settings/CNodeFinderDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
@@ -268,6 +269,10 @@ void InstallCommands(CVIRELApp& app) {
     });
     app.SetCanvasRunner(ID_NODE_STATE, [&app](CMapListView& view, const std::string& s) {
         OnNodeState(app, view, s);
+    });
+    // Discovery places its nodes from the point of the last right click on the map.
+    app.SetCanvasRunner(ID_DISCOVERY, [&app](CMapListView& view, const std::string&) {
+        CDiscover::Open(app, view.GetAnchor().x(), view.GetAnchor().y(), Frame(app));
     });
     app.SetCanvasRunner(ID_PING,
                         [&app](CMapListView& view, const std::string&) { OnPing(app, view); });
