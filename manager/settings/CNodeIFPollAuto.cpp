@@ -289,6 +289,9 @@ bool CNodeIFPoll::StartNextMibTest() {
             if (strVars.find("$i") != std::string::npos) {
                 std::string strColumn = strVars.substr(0, strVars.find('\t'));
                 Replace(strColumn, "$i", "");
+                // "ifInOctets." names the column only without its dot.
+                while (!strColumn.empty() && strColumn.back() == '.')
+                    strColumn.pop_back();
                 bStarted = m_test.Walk(snmp.nMode, snmp.strHost, snmp.strComOrUser, snmp.strPasswd,
                                        strColumn, false, snmp.nTimeout, snmp.nRetry);
             } else if (strVars.find('.') == std::string::npos) {

@@ -4,7 +4,7 @@ add_library(netsvc_probe_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/NetnsLab.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PingLab.cpp)
 target_include_directories(netsvc_probe_support PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(netsvc_probe_support PUBLIC Qt6::Core)
+target_link_libraries(netsvc_probe_support PUBLIC orvale_test_support Qt6::Core)
 
 # Runs the echo engine in a process of its own (as another user).
 add_executable(netsvc_ping_probe ${CMAKE_CURRENT_LIST_DIR}/PingProbeMain.cpp)

@@ -1,0 +1,214 @@
+// Sweeps of the discovery lab (DiscoveryLab.h) by the real window, run in the lab's client
+// namespace: which addresses are found and identified, how the nodes are named and typed,
+// stopping mid-sweep, and a list source.
+#include "tests/manager/discovery/DiscoveryLab.h"
+#include "manager/model/CNodeNetwork.h"
+#include "manager/model/CVIRELDoc.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+
+using namespace discoverylab;
+
+namespace {
+
+DiscoveryLab* g_lab = nullptr;
+std::string g_why;
+
+struct tagRow {
+    std::string strName;
+    std::string strSysOid;
+    std::string strSysName;
+    int nIfLines = 0;
+};
+
+struct tagRun {
+    int nExit = -1;
+    std::map<std::string, tagRow> rows; // by address
+    std::vector<std::string> events;
+    long nSweepMs = 0;
+    int nFound = 0;
+    int nSnmp = 0;
+    std::string strOutput;
+};
+
+std::vector<std::string> Split(const std::string& s, char c) {
+    std::vector<std::string> out;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, c))
+        out.push_back(part);
+    return out;
+}
+
+} // namespace
+
+class DiscoveryLabTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_lab = new DiscoveryLab();
+        if (!g_lab->Build()) {
+            g_why = g_lab->Error();
+            delete g_lab;
+            g_lab = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete g_lab;
+        g_lab = nullptr;
+    }
+    void SetUp() override {
+        if (!g_lab)
+            GTEST_SKIP() << g_why;
+        m_folder = std::make_unique<testsupport::TempDir>();
+        std::filesystem::create_directories(m_folder->File("config"));
+        std::filesystem::create_directories(m_folder->File("log"));
+        testsupport::WriteFileBytes(m_folder->File("config/orvale.ini"),
+                                    std::string("[DISCOVER]\r\n") + kAgent1Oid +
+                                        "=ROUTER AUTO if.trf\r\n" + kAgent2Oid +
+                                        "=HUB AUTO \r\nNONESNMP=PC2_PC\r\n");
+        m_strMap = m_folder->File("found.map");
+    }
+    // One sweep by the helper inside the client namespace; the arguments are the test's own.
+    tagRun Sweep(const std::string& strArgs) {
+        tagRun run;
+        const std::string cmd = "/usr/sbin/ip netns exec " + g_lab->ClientNamespace() + " " +
+                                DISCOVER_LAB_RUN + " --folder " + m_folder->Path() + " --out " +
+                                m_strMap + " " + strArgs + " 2>&1";
+        FILE* pPipe = popen(cmd.c_str(), "r");
+        if (!pPipe)
+            return run;
+        char buf[4096];
+        while (fgets(buf, sizeof buf, pPipe))
+            run.strOutput += buf;
+        const int status = pclose(pPipe);
+        run.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        for (const std::string& line : Split(run.strOutput, '\n')) {
+            if (line.rfind("ROW ", 0) == 0) {
+                const std::vector<std::string> f = Split(line.substr(4) + "\t", '\t');
+                if (f.size() >= 5)
+                    run.rows[f[0]] = {f[1], f[2], f[3], std::atoi(f[4].c_str())};
+            } else if (line.rfind("EVENT ", 0) == 0) {
+                run.events.push_back(line.substr(6));
+            } else if (line.rfind("SWEEP_MS ", 0) == 0) {
+                run.nSweepMs = std::atol(line.c_str() + 9);
+            } else if (line.rfind("FOUND ", 0) == 0) {
+                run.nFound = std::atoi(line.c_str() + 6);
+            } else if (line.rfind("SNMP ", 0) == 0) {
+                run.nSnmp = std::atoi(line.c_str() + 5);
+            }
+        }
+        return run;
+    }
+    static std::set<std::string> Addresses(const tagRun& run) {
+        std::set<std::string> out;
+        for (const auto& [address, row] : run.rows)
+            out.insert(address);
+        return out;
+    }
+    std::unique_ptr<testsupport::TempDir> m_folder;
+    std::string m_strMap;
+};
+
+TEST_F(DiscoveryLabTest, SweepOfTheLanFindsIdentifiesAndBuildsTheAnsweringHosts) {
+    const tagRun run = Sweep("--range 192.0.2.1 192.0.2.254 --speed 4 --mode 1");
+    ASSERT_EQ(run.nExit, 0) << run.strOutput;
+    EXPECT_EQ(Addresses(run),
+              (std::set<std::string>{kClient, kAgent1, kAgent2, kPingOnly, kPingOnly2, kTcpHost}))
+        << run.strOutput;
+    EXPECT_EQ(run.nFound, 6);
+    // The SNMPv3-only agent does not answer the v2c probe.
+    EXPECT_EQ(run.nSnmp, 1);
+    const tagRow& a1 = run.rows.at(kAgent1);
+    EXPECT_EQ(a1.strName, kAgent1Dns);
+    EXPECT_EQ(a1.strSysName, kAgent1Name);
+    EXPECT_FALSE(a1.strSysOid.empty());
+    EXPECT_EQ(a1.nIfLines, 12) << "lo, eth0, eth1, eth2: type, description, status";
+    EXPECT_EQ(run.rows.at(kPingOnly).strName, kPingOnlyDns);
+    EXPECT_TRUE(run.rows.at(kAgent2).strSysOid.empty());
+    // A /24 at one address per 100 ms tick, plus the last time-out.
+    EXPECT_GE(run.nSweepMs, 25000);
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ(run.events.back(), "自動発見終了(192.0.2.1-192.0.2.254:Found=6:SNMP=1 NewNode = 6)");
+
+    CVIRELDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(m_strMap));
+    const CNodeNetwork* pAgent = doc.FindObject(kAgent1Dns);
+    ASSERT_NE(pAgent, nullptr);
+    EXPECT_EQ(pAgent->m_strIcon, "ROUTER");
+    EXPECT_EQ(pAgent->m_strPanel, "AUTO");
+    EXPECT_EQ(pAgent->m_strTraffic, "if.trf");
+    EXPECT_EQ(pAgent->m_strSysContact, "lab-ops");
+    EXPECT_EQ(pAgent->m_strSysLocation, "rack-1");
+    EXPECT_EQ(pAgent->m_nSnmpMode, 2);
+    EXPECT_EQ(pAgent->m_strComOrUser, "public");
+    std::map<std::string, std::string> levels; // description -> level address
+    for (const auto& pIf : pAgent->m_interfaces)
+        levels[pIf->m_strDescription] = pIf->m_strLevel + " " + pIf->m_strAddress;
+    EXPECT_EQ(levels, (std::map<std::string, std::string>{{"lo", "OFF 127.0.0.1"},
+                                                          {"eth0", "LOW 192.0.2.10"},
+                                                          {"eth1", "LOW 10.127.0.1"},
+                                                          {"eth2", "OFF 0.0.0.0"}}));
+    const CNodeNetwork* pPinger = doc.FindObject(kPingOnlyDns);
+    ASSERT_NE(pPinger, nullptr);
+    EXPECT_EQ(pPinger->m_strIcon, "PC2_PC");
+    EXPECT_TRUE(pPinger->m_interfaces.empty());
+    ASSERT_NE(doc.FindObject(kPingOnly2), nullptr) << "named by its address";
+    EXPECT_EQ(doc.FindObject(kSilent), nullptr);
+    EXPECT_EQ(doc.FindNodeByIP(kSilent), nullptr);
+}
+
+TEST_F(DiscoveryLabTest, Snmpv3SweepIdentifiesBothAgentsAndNamesBySysName) {
+    const tagRun run = Sweep(std::string("--range 192.0.2.10 192.0.2.31 --speed 4 --mode 5 ") +
+                             "--community " + kV3User + " --password " + kV3Password);
+    ASSERT_EQ(run.nExit, 0) << run.strOutput;
+    EXPECT_EQ(Addresses(run), (std::set<std::string>{kAgent1, kAgent2, kPingOnly, kPingOnly2}));
+    EXPECT_EQ(run.nSnmp, 2);
+    EXPECT_EQ(run.rows.at(kAgent2).strSysName, kAgent2Name);
+    CVIRELDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(m_strMap));
+    const CNodeNetwork* pAgent = doc.FindObject("core_sw_1");
+    ASSERT_NE(pAgent, nullptr) << run.strOutput;
+    EXPECT_EQ(pAgent->m_strIcon, "HUB");
+    EXPECT_EQ(pAgent->m_strPanel, "AUTO");
+    EXPECT_TRUE(pAgent->m_strTraffic.empty());
+    EXPECT_EQ(pAgent->m_nSnmpMode, 6);
+    EXPECT_EQ(pAgent->m_strComOrUser, kV3User);
+    EXPECT_EQ(pAgent->m_strPasswd, kV3Password);
+    EXPECT_NE(doc.FindObject(kAgent1Dns), nullptr);
+}
+
+TEST_F(DiscoveryLabTest, StoppingMidSweepKeepsWhatWasFound) {
+    const tagRun run = Sweep("--range 192.0.2.1 192.0.2.254 --speed 4 --stop-after 2");
+    ASSERT_EQ(run.nExit, 0) << run.strOutput;
+    EXPECT_LT(run.nSweepMs, 15000);
+    ASSERT_GE(run.rows.size(), 2u);
+    EXPECT_EQ(run.rows.count(kTcpHost), 0u) << "stopped before the sweep got there";
+    CVIRELDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(m_strMap));
+    for (const auto& [address, row] : run.rows)
+        EXPECT_NE(doc.FindNodeByIP(address), nullptr) << address;
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_NE(run.events.back().find("NewNode = " + std::to_string(run.rows.size())),
+              std::string::npos)
+        << run.events.back();
+}
+
+TEST_F(DiscoveryLabTest, ListSourceSweepsOnlyItsAddresses) {
+    testsupport::WriteFileBytes(m_folder->File("config/lab.hst"),
+                                std::string("# the ping-only hosts\n") + kPingOnly + " pinger\n" +
+                                    kSilent + "\n" + kTcpHost + "\tservice\n");
+    const tagRun run = Sweep("--list lab.hst --speed 4");
+    ASSERT_EQ(run.nExit, 0) << run.strOutput;
+    EXPECT_EQ(Addresses(run), (std::set<std::string>{kPingOnly, kTcpHost}));
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ(run.events.front().rfind("自動発見開始(lab.hstリストから:SnmpMode=0;", 0), 0u)
+        << run.events.front();
+    EXPECT_EQ(run.events.back(), "自動発見終了(lab.hstリストから:Found=2:SNMP=0 NewNode = 2)");
+}
