@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
             opt[a.substr(2)] = argv[++i];
         }
     }
+    // Nobody looks at the window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_CTYPE, "C");
@@ -74,9 +77,15 @@ int main(int argc, char** argv) {
         QTimer heart;
         heart.setTimerType(Qt::PreciseTimer);
         heart.setInterval(5);
-        QObject::connect(&heart, &QTimer::timeout,
-                         [&] { nLongestStall = std::max(nLongestStall, beat.restart() - 5); });
+        qint64 nStallAt = 0;
         QElapsedTimer sweep;
+        QObject::connect(&heart, &QTimer::timeout, [&] {
+            const qint64 nStall = beat.restart() - 5;
+            if (nStall > nLongestStall) {
+                nLongestStall = nStall;
+                nStallAt = sweep.elapsed();
+            }
+        });
         sweep.start();
         pWnd->OnStart();
         beat.start();
@@ -98,9 +107,9 @@ int main(int argc, char** argv) {
         }
         for (const auto& pEvent : doc.m_eventList)
             std::printf("EVENT %s\n", pEvent->m_strText.c_str());
-        std::printf("SWEEP_MS %lld\nSTALL_MS %lld\nFOUND %d\nSNMP %d\n",
+        std::printf("SWEEP_MS %lld\nSTALL_MS %lld\nSTALL_AT_MS %lld\nFOUND %d\nSNMP %d\n",
                     static_cast<long long>(nSweepMs), static_cast<long long>(nLongestStall),
-                    pWnd->m_nFound, pWnd->m_nSnmp);
+                    static_cast<long long>(nStallAt), pWnd->m_nFound, pWnd->m_nSnmp);
         const bool bSaved = opt["out"].empty() || doc.OnSaveDocument(opt["out"]);
         rc = !pWnd->IsRunning() && bSaved ? 0 : 1;
         delete pWnd;

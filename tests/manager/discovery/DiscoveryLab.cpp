@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -25,7 +27,54 @@ bool WriteText(const std::string& strPath, const std::string& strText) {
     return static_cast<bool>(out);
 }
 
+std::vector<std::string> Split(const std::string& s, char c) {
+    std::vector<std::string> out;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, c))
+        out.push_back(part);
+    return out;
+}
+
 } // namespace
+
+std::string DiscoveryLab::RunInClient(const std::string& strCommand, int& nExit) const {
+    std::string strOutput;
+    nExit = -1;
+    const std::string cmd = "/usr/sbin/ip netns exec " + ClientNamespace() + " " + strCommand;
+    FILE* pPipe = popen(cmd.c_str(), "r");
+    if (!pPipe)
+        return strOutput;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, pPipe))
+        strOutput += buf;
+    const int status = pclose(pPipe);
+    nExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return strOutput;
+}
+
+tagSweep DiscoveryLab::Sweep(const std::string& strHelper, const std::string& strArgs) const {
+    tagSweep run;
+    run.strOutput = RunInClient(strHelper + " " + strArgs + " 2>&1", run.nExit);
+    for (const std::string& line : Split(run.strOutput, '\n')) {
+        if (line.rfind("ROW ", 0) == 0) {
+            const std::vector<std::string> f = Split(line.substr(4) + "\t", '\t');
+            if (f.size() >= 5)
+                run.rows[f[0]] = {f[1], f[2], f[3], std::atoi(f[4].c_str())};
+        } else if (line.rfind("EVENT ", 0) == 0) {
+            run.events.push_back(line.substr(6));
+        } else if (line.rfind("SWEEP_MS ", 0) == 0) {
+            run.nSweepMs = std::atol(line.c_str() + 9);
+        } else if (line.rfind("STALL_MS ", 0) == 0) {
+            run.nStallMs = std::atol(line.c_str() + 9);
+        } else if (line.rfind("FOUND ", 0) == 0) {
+            run.nFound = std::atoi(line.c_str() + 6);
+        } else if (line.rfind("SNMP ", 0) == 0) {
+            run.nSnmp = std::atoi(line.c_str() + 5);
+        }
+    }
+    return run;
+}
 
 DiscoveryLab::~DiscoveryLab() {
     StopAll();

@@ -13,6 +13,7 @@
 // Every process the lab starts is stopped by its pid.
 #include "tests/manager/netsvc/NetnsLab.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -37,6 +38,24 @@ inline constexpr const char* kV3User = "labuser";
 inline constexpr const char* kV3Password = "lab-pass-123";
 inline constexpr int kTcpPort = 2323;
 
+// What one sweep by the helper program (DiscoverLabMain.cpp) showed.
+struct tagSweepRow {
+    std::string strName;
+    std::string strSysOid;
+    std::string strSysName;
+    int nIfLines = 0;
+};
+struct tagSweep {
+    int nExit = -1;
+    std::map<std::string, tagSweepRow> rows; // by address
+    std::vector<std::string> events;
+    long nSweepMs = 0;
+    long nStallMs = 0;
+    int nFound = 0;
+    int nSnmp = 0;
+    std::string strOutput;
+};
+
 class DiscoveryLab {
 public:
     DiscoveryLab() = default;
@@ -50,6 +69,10 @@ public:
     probetest::NetnsLab& Netns() { return *m_pNetns; }
     // The client namespace's full name (for "ip netns exec").
     std::string ClientNamespace() const;
+    // Runs the sweep helper in the client namespace (fixed arguments of the caller's own).
+    tagSweep Sweep(const std::string& strHelper, const std::string& strArgs) const;
+    // Runs a command in the client namespace; its output, and its exit code in nExit.
+    std::string RunInClient(const std::string& strCommand, int& nExit) const;
 
 private:
     bool AddHost(const std::string& shortName, const std::string& strAddress);

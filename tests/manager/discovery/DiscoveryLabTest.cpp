@@ -8,11 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
-#include <sstream>
-#include <sys/wait.h>
 
 using namespace discoverylab;
 
@@ -20,32 +17,6 @@ namespace {
 
 DiscoveryLab* g_lab = nullptr;
 std::string g_why;
-
-struct tagRow {
-    std::string strName;
-    std::string strSysOid;
-    std::string strSysName;
-    int nIfLines = 0;
-};
-
-struct tagRun {
-    int nExit = -1;
-    std::map<std::string, tagRow> rows; // by address
-    std::vector<std::string> events;
-    long nSweepMs = 0;
-    int nFound = 0;
-    int nSnmp = 0;
-    std::string strOutput;
-};
-
-std::vector<std::string> Split(const std::string& s, char c) {
-    std::vector<std::string> out;
-    std::string part;
-    std::istringstream in(s);
-    while (std::getline(in, part, c))
-        out.push_back(part);
-    return out;
-}
 
 } // namespace
 
@@ -75,38 +46,12 @@ protected:
                                         "=HUB AUTO \r\nNONESNMP=PC2_PC\r\n");
         m_strMap = m_folder->File("found.map");
     }
-    // One sweep by the helper inside the client namespace; the arguments are the test's own.
-    tagRun Sweep(const std::string& strArgs) {
-        tagRun run;
-        const std::string cmd = "/usr/sbin/ip netns exec " + g_lab->ClientNamespace() + " " +
-                                DISCOVER_LAB_RUN + " --folder " + m_folder->Path() + " --out " +
-                                m_strMap + " " + strArgs + " 2>&1";
-        FILE* pPipe = popen(cmd.c_str(), "r");
-        if (!pPipe)
-            return run;
-        char buf[4096];
-        while (fgets(buf, sizeof buf, pPipe))
-            run.strOutput += buf;
-        const int status = pclose(pPipe);
-        run.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        for (const std::string& line : Split(run.strOutput, '\n')) {
-            if (line.rfind("ROW ", 0) == 0) {
-                const std::vector<std::string> f = Split(line.substr(4) + "\t", '\t');
-                if (f.size() >= 5)
-                    run.rows[f[0]] = {f[1], f[2], f[3], std::atoi(f[4].c_str())};
-            } else if (line.rfind("EVENT ", 0) == 0) {
-                run.events.push_back(line.substr(6));
-            } else if (line.rfind("SWEEP_MS ", 0) == 0) {
-                run.nSweepMs = std::atol(line.c_str() + 9);
-            } else if (line.rfind("FOUND ", 0) == 0) {
-                run.nFound = std::atoi(line.c_str() + 6);
-            } else if (line.rfind("SNMP ", 0) == 0) {
-                run.nSnmp = std::atoi(line.c_str() + 5);
-            }
-        }
-        return run;
+    // One sweep by the helper inside the client namespace.
+    tagSweep Sweep(const std::string& strArgs) {
+        return g_lab->Sweep(DISCOVER_LAB_RUN,
+                            "--folder " + m_folder->Path() + " --out " + m_strMap + " " + strArgs);
     }
-    static std::set<std::string> Addresses(const tagRun& run) {
+    static std::set<std::string> Addresses(const tagSweep& run) {
         std::set<std::string> out;
         for (const auto& [address, row] : run.rows)
             out.insert(address);
@@ -117,7 +62,7 @@ protected:
 };
 
 TEST_F(DiscoveryLabTest, SweepOfTheLanFindsIdentifiesAndBuildsTheAnsweringHosts) {
-    const tagRun run = Sweep("--range 192.0.2.1 192.0.2.254 --speed 4 --mode 1");
+    const tagSweep run = Sweep("--range 192.0.2.1 192.0.2.254 --speed 4 --mode 1");
     ASSERT_EQ(run.nExit, 0) << run.strOutput;
     EXPECT_EQ(Addresses(run),
               (std::set<std::string>{kClient, kAgent1, kAgent2, kPingOnly, kPingOnly2, kTcpHost}))
@@ -125,7 +70,7 @@ TEST_F(DiscoveryLabTest, SweepOfTheLanFindsIdentifiesAndBuildsTheAnsweringHosts)
     EXPECT_EQ(run.nFound, 6);
     // The SNMPv3-only agent does not answer the v2c probe.
     EXPECT_EQ(run.nSnmp, 1);
-    const tagRow& a1 = run.rows.at(kAgent1);
+    const tagSweepRow& a1 = run.rows.at(kAgent1);
     EXPECT_EQ(a1.strName, kAgent1Dns);
     EXPECT_EQ(a1.strSysName, kAgent1Name);
     EXPECT_FALSE(a1.strSysOid.empty());
@@ -165,8 +110,8 @@ TEST_F(DiscoveryLabTest, SweepOfTheLanFindsIdentifiesAndBuildsTheAnsweringHosts)
 }
 
 TEST_F(DiscoveryLabTest, Snmpv3SweepIdentifiesBothAgentsAndNamesBySysName) {
-    const tagRun run = Sweep(std::string("--range 192.0.2.10 192.0.2.31 --speed 4 --mode 5 ") +
-                             "--community " + kV3User + " --password " + kV3Password);
+    const tagSweep run = Sweep(std::string("--range 192.0.2.10 192.0.2.31 --speed 4 --mode 5 ") +
+                               "--community " + kV3User + " --password " + kV3Password);
     ASSERT_EQ(run.nExit, 0) << run.strOutput;
     EXPECT_EQ(Addresses(run), (std::set<std::string>{kAgent1, kAgent2, kPingOnly, kPingOnly2}));
     EXPECT_EQ(run.nSnmp, 2);
@@ -185,7 +130,7 @@ TEST_F(DiscoveryLabTest, Snmpv3SweepIdentifiesBothAgentsAndNamesBySysName) {
 }
 
 TEST_F(DiscoveryLabTest, StoppingMidSweepKeepsWhatWasFound) {
-    const tagRun run = Sweep("--range 192.0.2.1 192.0.2.254 --speed 4 --stop-after 2");
+    const tagSweep run = Sweep("--range 192.0.2.1 192.0.2.254 --speed 4 --stop-after 2");
     ASSERT_EQ(run.nExit, 0) << run.strOutput;
     EXPECT_LT(run.nSweepMs, 15000);
     ASSERT_GE(run.rows.size(), 2u);
@@ -204,7 +149,7 @@ TEST_F(DiscoveryLabTest, ListSourceSweepsOnlyItsAddresses) {
     testsupport::WriteFileBytes(m_folder->File("config/lab.hst"),
                                 std::string("# the ping-only hosts\n") + kPingOnly + " pinger\n" +
                                     kSilent + "\n" + kTcpHost + "\tservice\n");
-    const tagRun run = Sweep("--list lab.hst --speed 4");
+    const tagSweep run = Sweep("--list lab.hst --speed 4");
     ASSERT_EQ(run.nExit, 0) << run.strOutput;
     EXPECT_EQ(Addresses(run), (std::set<std::string>{kPingOnly, kTcpHost}));
     ASSERT_FALSE(run.events.empty());
