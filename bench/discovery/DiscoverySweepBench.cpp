@@ -3,7 +3,8 @@
 //   - the sweep's time: one address per 100 ms tick, so about 25 s for a /24 plus the last
 //     time-out (1 s at speed 4);
 //   - the addresses it finds against those fping finds (they must be the same);
-//   - the longest time the GUI's event loop was away while rows came in (goal: under 50 ms);
+//   - the longest time the GUI's event loop was away while rows came in (goal: under 50 ms),
+//     and the time of the last tick, which builds the nodes;
 //   - fping at its defaults and with one try, for scale.
 //
 //   bench_discovery_sweep [runs=1]
@@ -79,9 +80,9 @@ int main(int argc, char** argv) {
         const bool bSame = found == fping;
         std::printf("run %d\n", run);
         std::printf("  discovery sweep (speed 4): %.1f s, %zu found, SNMP %d, longest GUI "
-                    "stall %ld ms%s\n",
+                    "stall while rows came in %ld ms%s, building the nodes %ld ms\n",
                     sweep.nSweepMs / 1000.0, found.size(), sweep.nSnmp, sweep.nStallMs,
-                    sweep.nStallMs > 50 ? "  (over 50 ms)" : "");
+                    sweep.nStallMs > 50 ? "  (over 50 ms)" : "", sweep.nBuildMs);
         std::printf("  fping -a -q -g (defaults): %.1f s, %zu found\n", dFping, fping.size());
         std::printf("  fping -a -q -r 0 -g (one try): %.1f s, %zu found\n", dFpingOnce,
                     fpingOnce.size());

@@ -5,6 +5,8 @@
 //   EVENT <text>     SWEEP_MS <n>     STALL_MS <n>     FOUND <n>     SNMP <n>
 // Arguments: --folder DIR --out MAP [--range FROM TO | --list NAME] [--mode POS]
 //   [--community TEXT] [--password TEXT] [--speed N] [--policy N] [--stop-after ROWS]
+//   [--hold-sockets N --hold-host ADDRESS]
+#include "common/snmp/CSnmpApi.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "manager/model/CEventSink.h"
 #include "manager/settings/CDiscover.h"
@@ -20,7 +22,9 @@
 #include <clocale>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     std::map<std::string, std::string> opt;
@@ -69,6 +73,13 @@ int main(int argc, char** argv) {
         if (opt.count("policy"))
             pWnd->m_nIfPolicy = std::stoi(opt["policy"]);
         const int nStopAfter = opt.count("stop-after") ? std::stoi(opt["stop-after"]) : 0;
+        // Sessions held open elsewhere in the program: requests to the silent host.
+        std::vector<std::unique_ptr<CSnmpApi>> held;
+        const int nHold = opt.count("hold-sockets") ? std::stoi(opt["hold-sockets"]) : 0;
+        for (int i = 0; i < nHold; ++i) {
+            held.push_back(std::make_unique<CSnmpApi>());
+            held.back()->Get(2, opt["hold-host"], "public", "", "sysName.0", 60, 0);
+        }
         pWnd->UpdateData(false);
 
         // The longest time the event loop was away: a 5 ms timer that should fire on time.
@@ -81,7 +92,8 @@ int main(int argc, char** argv) {
         QElapsedTimer sweep;
         QObject::connect(&heart, &QTimer::timeout, [&] {
             const qint64 nStall = beat.restart() - 5;
-            if (nStall > nLongestStall) {
+            // The tick that ends the run also builds the nodes: counted apart below.
+            if (pWnd->IsRunning() && nStall > nLongestStall) {
                 nLongestStall = nStall;
                 nStallAt = sweep.elapsed();
             }
@@ -96,6 +108,7 @@ int main(int argc, char** argv) {
                 pWnd->OnStart(); // "停止"
         }
         heart.stop();
+        const qint64 nBuildMs = beat.elapsed();
         const qint64 nSweepMs = sweep.elapsed();
         const QTreeWidget* pList = pWnd->m_pResult;
         for (int i = 0; i < pList->topLevelItemCount(); ++i) {
@@ -107,9 +120,11 @@ int main(int argc, char** argv) {
         }
         for (const auto& pEvent : doc.m_eventList)
             std::printf("EVENT %s\n", pEvent->m_strText.c_str());
-        std::printf("SWEEP_MS %lld\nSTALL_MS %lld\nSTALL_AT_MS %lld\nFOUND %d\nSNMP %d\n",
+        std::printf("SWEEP_MS %lld\nSTALL_MS %lld\nSTALL_AT_MS %lld\nBUILD_MS %lld\nFOUND %d\n"
+                    "SNMP %d\n",
                     static_cast<long long>(nSweepMs), static_cast<long long>(nLongestStall),
-                    static_cast<long long>(nStallAt), pWnd->m_nFound, pWnd->m_nSnmp);
+                    static_cast<long long>(nStallAt), static_cast<long long>(nBuildMs),
+                    pWnd->m_nFound, pWnd->m_nSnmp);
         const bool bSaved = opt["out"].empty() || doc.OnSaveDocument(opt["out"]);
         rc = !pWnd->IsRunning() && bSaved ? 0 : 1;
         delete pWnd;

@@ -67,6 +67,8 @@ tagSweep DiscoveryLab::Sweep(const std::string& strHelper, const std::string& st
             run.nSweepMs = std::atol(line.c_str() + 9);
         } else if (line.rfind("STALL_MS ", 0) == 0) {
             run.nStallMs = std::atol(line.c_str() + 9);
+        } else if (line.rfind("BUILD_MS ", 0) == 0) {
+            run.nBuildMs = std::atol(line.c_str() + 9);
         } else if (line.rfind("FOUND ", 0) == 0) {
             run.nFound = std::atoi(line.c_str() + 6);
         } else if (line.rfind("SNMP ", 0) == 0) {

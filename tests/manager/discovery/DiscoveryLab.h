@@ -50,7 +50,8 @@ struct tagSweep {
     std::map<std::string, tagSweepRow> rows; // by address
     std::vector<std::string> events;
     long nSweepMs = 0;
-    long nStallMs = 0;
+    long nStallMs = 0; // longest time the event loop was away while the sweep ran
+    long nBuildMs = 0; // the last tick, which builds the nodes
     int nFound = 0;
     int nSnmp = 0;
     std::string strOutput;

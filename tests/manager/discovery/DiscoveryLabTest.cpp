@@ -145,6 +145,20 @@ TEST_F(DiscoveryLabTest, StoppingMidSweepKeepsWhatWasFound) {
         << run.events.back();
 }
 
+TEST_F(DiscoveryLabTest, WithTheSnmpSocketsTakenAnsweringHostsWaitAndStayUnprobed) {
+    const tagSweep run = Sweep(std::string("--range 192.0.2.10 192.0.2.20 --speed 4 --mode 1 ") +
+                               "--hold-sockets 33 --hold-host " + kSilent);
+    ASSERT_EQ(run.nExit, 0) << run.strOutput;
+    EXPECT_EQ(Addresses(run), (std::set<std::string>{kAgent1, kAgent2}));
+    EXPECT_EQ(run.nSnmp, 0);
+    CVIRELDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(m_strMap));
+    const CNodeNetwork* pAgent = doc.FindNodeByIP(kAgent1);
+    ASSERT_NE(pAgent, nullptr);
+    EXPECT_EQ(pAgent->m_strIcon, "PC2_PC") << "a node without SNMP data";
+    EXPECT_TRUE(pAgent->m_interfaces.empty());
+}
+
 TEST_F(DiscoveryLabTest, ListSourceSweepsOnlyItsAddresses) {
     testsupport::WriteFileBytes(m_folder->File("config/lab.hst"),
                                 std::string("# the ping-only hosts\n") + kPingOnly + " pinger\n" +

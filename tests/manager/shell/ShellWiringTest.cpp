@@ -21,6 +21,7 @@
 #include "manager/settings/CAddModTrapList.h"
 #include "manager/settings/CAddrListDlg.h"
 #include "manager/settings/CBHDlg.h"
+#include "manager/settings/CDiscover.h"
 #include "manager/settings/CNodeFinderDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/CNodeStateList.h"
@@ -686,4 +687,24 @@ TEST_F(ShellWiring, DeviceScreensOpenModelessWithTheNodesAddressWithoutThePort) 
         p->OnOK();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(screens().empty());
+
+TEST_F(ShellWiring, DiscoveryOpensOneWindowAtTheLastRightClick) {
+    auto windows = [] {
+        std::vector<CDiscover*> out;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<CDiscover*>(pWidget); p && p->isVisible())
+                out.push_back(p);
+        return out;
+    };
+    m_pView->SetAnchor(QPoint(300, 200));
+    EXPECT_TRUE(Enabled(ID_DISCOVERY));
+    m_app->GetMainFrame()->OnCommand(ID_DISCOVERY);
+    m_app->GetMainFrame()->OnCommand(ID_DISCOVERY);
+    const std::vector<CDiscover*> open = windows();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]->m_nOriginX, 300);
+    EXPECT_EQ(open[0]->m_nOriginY, 200);
+    open[0]->close();
+    PumpEvents(20);
+    EXPECT_EQ(m_app->m_pDiscoverWnd, nullptr);
 }
