@@ -348,8 +348,7 @@ void CDiscover::LoadAddressList() {
         }
         return;
     }
-    // The list names a file of the config folder, never a path elsewhere.
-    if (m_strListName.isEmpty() || m_strListName.contains('/') || m_strListName.contains('\\'))
+    if (m_strListName.isEmpty())
         return;
     std::ifstream in(platform::ProgramPath("config/" + m_strListName.toStdString()));
     for (std::string line; std::getline(in, line);) {

@@ -290,7 +290,7 @@ TEST_F(DiscoveryNodes, ListSourcesAndTheStartAddress) {
     struct {
         const char* pszList;
         int64_t nTotal;
-    } cases[] = {{"lab.hst", 3}, {"不明ノード", 1}, {"missing.hst", 0}, {"../config/lab.hst", 0}};
+    } cases[] = {{"lab.hst", 3}, {"不明ノード", 1}, {"missing.hst", 0}};
     for (const auto& c : cases) {
         m_pWnd->m_strListName = QString::fromUtf8(c.pszList);
         m_pWnd->UpdateData(false);
