@@ -78,6 +78,14 @@ tagSweep DiscoveryLab::Sweep(const std::string& strHelper, const std::string& st
     return run;
 }
 
+std::unique_ptr<DiscoveryLab> MakeDiscoveryLab(std::string& why) {
+    auto pLab = std::make_unique<DiscoveryLab>();
+    if (pLab->Build())
+        return pLab;
+    why = pLab->Error();
+    return nullptr;
+}
+
 DiscoveryLab::~DiscoveryLab() {
     StopAll();
     if (!m_strResolvDir.empty())

@@ -94,4 +94,7 @@ private:
     std::string m_strError;
 };
 
+// The lab of a test suite: built once, nullptr with the reason in why when it cannot be.
+std::unique_ptr<DiscoveryLab> MakeDiscoveryLab(std::string& why);
+
 } // namespace discoverylab

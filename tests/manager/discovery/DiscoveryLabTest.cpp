@@ -15,25 +15,15 @@ using namespace discoverylab;
 
 namespace {
 
-DiscoveryLab* g_lab = nullptr;
+std::unique_ptr<DiscoveryLab> g_lab;
 std::string g_why;
 
 } // namespace
 
 class DiscoveryLabTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        g_lab = new DiscoveryLab();
-        if (!g_lab->Build()) {
-            g_why = g_lab->Error();
-            delete g_lab;
-            g_lab = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete g_lab;
-        g_lab = nullptr;
-    }
+    static void SetUpTestSuite() { g_lab = MakeDiscoveryLab(g_why); }
+    static void TearDownTestSuite() { g_lab.reset(); }
     void SetUp() override {
         if (!g_lab)
             GTEST_SKIP() << g_why;

@@ -18,24 +18,30 @@
 using namespace discoverylab;
 
 namespace {
-DiscoveryLab* g_lab = nullptr;
+std::unique_ptr<DiscoveryLab> g_lab;
 std::string g_why;
+
+// Rows of a list by one column: the texts of two others, joined by a blank.
+std::map<std::string, std::string> RowsBy(const QTreeWidget* pList, int nKey, int nFirst,
+                                          int nSecond) {
+    std::map<std::string, std::string> rows;
+    for (int i = 0; i < pList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* p = pList->topLevelItem(i);
+        rows[p->text(nKey).toStdString()] =
+            p->text(nFirst).toStdString() + " " + p->text(nSecond).toStdString();
+    }
+    return rows;
+}
 } // namespace
 
 class InterfaceScanLab : public SettingsTest {
 protected:
     static void SetUpTestSuite() {
         InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
-        g_lab = new DiscoveryLab();
-        if (!g_lab->Build()) {
-            g_why = g_lab->Error();
-            delete g_lab;
-            g_lab = nullptr;
-        }
+        g_lab = MakeDiscoveryLab(g_why);
     }
     static void TearDownTestSuite() {
-        delete g_lab;
-        g_lab = nullptr;
+        g_lab.reset();
         ShutdownSnmpLibrary(kSnmpAppManager);
     }
     void SetUp() override {
@@ -80,12 +86,11 @@ TEST_F(InterfaceScanLab, EachPolicyGivesItsInterfaceRows) {
         EXPECT_FALSE(Page().m_pIfAuto->isEnabled());
         ASSERT_TRUE(
             testsupport::RunEventsUntil([&] { return Page().m_pIfAuto->isEnabled(); }, 10000));
-        std::map<std::string, std::string> rows;
+        const std::map<std::string, std::string> rows =
+            RowsBy(Page().m_pIfList, CNodeIFPoll::kIfDescr, CNodeIFPoll::kIfLevel,
+                   CNodeIFPoll::kIfAddress);
         for (int i = 0; i < Page().m_pIfList->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* p = Page().m_pIfList->topLevelItem(i);
-            rows[p->text(CNodeIFPoll::kIfDescr).toStdString()] =
-                p->text(CNodeIFPoll::kIfLevel).toStdString() + " " +
-                p->text(CNodeIFPoll::kIfAddress).toStdString();
             EXPECT_TRUE(p->text(CNodeIFPoll::kIfOperVar).startsWith("ifOperStatus."));
             EXPECT_EQ(p->text(CNodeIFPoll::kIfOperValues), "1:2");
         }
@@ -125,13 +130,9 @@ TEST_F(InterfaceScanLab, RegistersThePollingsTheDeviceAnswers) {
     ASSERT_TRUE(
         testsupport::RunEventsUntil([&] { return Page().m_pPollAuto->isEnabled(); }, 20000));
     EXPECT_EQ(Page().m_pProgressText->text(), "6/6完了");
-    std::map<std::string, std::string> rows;
-    for (int i = 0; i < Page().m_pPollList->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* p = Page().m_pPollList->topLevelItem(i);
-        rows[p->text(CNodeIFPoll::kPollDefinition).toStdString()] =
-            p->text(CNodeIFPoll::kPollLevel).toStdString() + " " +
-            p->text(CNodeIFPoll::kPollName).toStdString();
-    }
+    std::map<std::string, std::string> rows =
+        RowsBy(Page().m_pPollList, CNodeIFPoll::kPollDefinition, CNodeIFPoll::kPollLevel,
+               CNodeIFPoll::kPollName);
     std::string strAll;
     for (const auto& [def, row] : rows)
         strAll += def + " -> " + row + "\n";
