@@ -687,6 +687,7 @@ TEST_F(ShellWiring, DeviceScreensOpenModelessWithTheNodesAddressWithoutThePort) 
         p->OnOK();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(screens().empty());
+}
 
 TEST_F(ShellWiring, DiscoveryOpensOneWindowAtTheLastRightClick) {
     auto windows = [] {
