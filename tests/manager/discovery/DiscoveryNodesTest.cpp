@@ -7,6 +7,8 @@
 #include "manager/settings/CDiscover.h"
 #include "manager/settings/FoundNodeText.h"
 #include "manager/settings/InterfacePolicy.h"
+#include "manager/shell/VirelMessageBox.h"
+#include "platform/UserProfile.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QCoreApplication>
@@ -242,6 +244,30 @@ TEST_F(DiscoveryNodes, RowsBecomeNodesWithTheirTypesAndSettings) {
     EXPECT_EQ(pLoaded->m_strSysOid, "1.3.6.1.4.1.99.1");
     ASSERT_EQ(pLoaded->m_pollings.size(), 1u);
     EXPECT_FALSE(pLoaded->m_pollings[0]->m_strId.empty());
+}
+
+TEST_F(DiscoveryNodes, AskedBeforeAPlaceholderGoes) {
+    platform::CUserProfile("VIREL").WriteProfileInt("Setup", "DELMSG", 1);
+    ASSERT_TRUE(Doc().AddNode("192.0.2.50", 0, 0, "QUESTION", "{\nIPADDR 192.0.2.50\n}\n"));
+    ASSERT_TRUE(Doc().AddNode("192.0.2.60", 0, 0, "QUESTION", "{\nIPADDR 192.0.2.60\n}\n"));
+    AddRow("192.0.2.50");
+    m_nMessageAnswer = IDNO;
+    m_pWnd->AddFoundNodes();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], "削除を実施してよろしいですか？");
+    // Declined: the placeholder stays and the new node takes the address as well.
+    EXPECT_NE(Doc().FindObject("192.0.2.50"), nullptr);
+    EXPECT_NE(Doc().FindObject("192.0.2.50-192.0.2.50"), nullptr);
+
+    m_pWnd->m_pResult->clear();
+    AddRow("192.0.2.60");
+    m_nMessageAnswer = IDYES;
+    m_pWnd->AddFoundNodes();
+    const CNodeNetwork* pNew = Doc().FindObject("192.0.2.60");
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(pNew->m_strIcon, "PC2_PC");
+    EXPECT_EQ(Doc().FindObject("192.0.2.60-192.0.2.60"), nullptr);
+    platform::CUserProfile("VIREL").WriteProfileInt("Setup", "DELMSG", 0);
 }
 
 TEST_F(DiscoveryNodes, ElevenNodesFillARowOfTenThenStartTheNext) {
