@@ -199,8 +199,29 @@ std::string CVIRELApp::GetPollingName(const std::string& strDefinition) const {
 
 // ---- sysObjectID table
 
+namespace {
+
+// The table's own marker for an address without SNMP: never an object name.
+constexpr const char* kNoSnmpKey = "NONESNMP";
+
+// GetNumericOid without asking the MIB tree where the text needs no lookup: dotted numbers are
+// their own form, and the library's search for a name it does not know takes milliseconds,
+// once per key and row of a discovery run.
+std::string TableOid(const std::string& strText) {
+    if (strText == kNoSnmpKey)
+        return "UnknowOID";
+    const size_t nStart = (!strText.empty() && strText[0] == '.') ? 1 : 0;
+    const bool bNumeric = nStart < strText.size() &&
+                          std::isdigit(static_cast<unsigned char>(strText.back())) &&
+                          strText.find_first_not_of("0123456789.", nStart) == std::string::npos &&
+                          strText.find("..") == std::string::npos;
+    return bNumeric ? strText.substr(nStart) : GetNumericOid(strText);
+}
+
+} // namespace
+
 std::string CVIRELApp::GetDiscoverEntry(const std::string& strSysObjectId) {
-    const std::string strOid = GetNumericOid(strSysObjectId);
+    const std::string strOid = TableOid(strSysObjectId);
     std::string strBest = "PC1_PC";
     size_t nBestLength = 0;
     std::vector<std::string> lines;
@@ -221,7 +242,7 @@ std::string CVIRELApp::GetDiscoverEntry(const std::string& strSysObjectId) {
         const size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        const std::string strKey = GetNumericOid(line.substr(0, eq));
+        const std::string strKey = TableOid(line.substr(0, eq));
         const std::string strValue = line.substr(eq + 1);
         // Keys that are no object name ("NONESNMP") match only their own text.
         if (strKey == "UnknowOID") {
