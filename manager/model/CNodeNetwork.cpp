@@ -101,6 +101,18 @@ void ReadWord(const std::string& line, std::string& member) {
     }
 }
 
+// sysContact and sysLocation are free text ("rack 1"): the rest of the line after the key word,
+// blanks and TABs removed at both ends. A one-word value reads as before.
+void ReadText(const std::string& line, std::string& member) {
+    size_t start = line.find_first_of(" \t");
+    if (start == std::string::npos)
+        return;
+    start = line.find_first_not_of(" \t", start);
+    if (start == std::string::npos)
+        return;
+    member = line.substr(start, line.find_last_not_of(" \t") + 1 - start);
+}
+
 std::unique_ptr<CInterface> ReadInterface(const std::string& line) {
     size_t tab = line.find('\t');
     std::vector<std::string> words = Words(line.substr(0, tab));
@@ -210,10 +222,10 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
             ReadNumber(line, m_nAddrMode);
             break;
         case Key::SysContact:
-            ReadWord(line, m_strSysContact);
+            ReadText(line, m_strSysContact);
             break;
         case Key::SysLocation:
-            ReadWord(line, m_strSysLocation);
+            ReadText(line, m_strSysLocation);
             break;
         case Key::SysOid:
             ReadWord(line, m_strSysOid);

@@ -76,6 +76,19 @@ TEST(NodeNetworkTest, UrlWithoutValueKeepsItsValue) {
     EXPECT_EQ(node.m_strUrl, "http://a/");
 }
 
+TEST(NodeNetworkTest, ContactAndLocationKeepTheirBlanks) {
+    CNodeNetwork node;
+    node.m_strSysLocation = "rack 1 east";
+    node.m_strSysContact = "net ops";
+    CNodeNetwork read;
+    read.ParseNodeBody(node.FormatNodeBody());
+    EXPECT_EQ(read.m_strSysLocation, "rack 1 east");
+    EXPECT_EQ(read.m_strSysContact, "net ops");
+    read.ParseNodeBody("{\nSYSLOCATION\t room  \nSYSCONTACT\n}");
+    EXPECT_EQ(read.m_strSysLocation, "room");
+    EXPECT_EQ(read.m_strSysContact, "");
+}
+
 TEST(NodeNetworkTest, OlderCommunityLines) {
     CNodeNetwork node;
     node.ParseNodeBody("{\nWCOMMUNITY old\nCOM_OR_USER newer\n}");
