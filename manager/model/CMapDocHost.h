@@ -14,6 +14,8 @@ public:
     // Closes the listener when open, then opens it on the port unless it is 0.
     virtual bool RestartTrapListener(uint32_t /*nPort*/) { return true; }
     virtual void CloseTrapListener() {}
+    // Traps lost since the listener opened (full queues of the kernel or the listener).
+    virtual uint64_t GetTrapDrops() const { return 0; }
     virtual bool StartSyslog(uint32_t /*nPort*/) { return true; }
     virtual void StopSyslog() {}
     // nMode 0 server side, 1 client side.

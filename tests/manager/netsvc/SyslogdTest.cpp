@@ -174,6 +174,32 @@ TEST_F(SyslogReceiver, RawDatagramsIgnoredTooLongAndEncodings) {
     EXPECT_EQ(lines[2], "127.0.0.1\t3\tエラー ユーザ " + longest.substr(4));
     EXPECT_EQ(lines[3], "127.0.0.1\t5\t通知 ユーザ " + text);
     EXPECT_EQ(lines[4], "127.0.0.1\t5\t通知 ユーザ end");
+    // The over-size one is counted as lost.
+    EXPECT_EQ(m_syslogd.GetOtherDrops(), 1u);
+    EXPECT_EQ(m_syslogd.GetQueueDrops(), 0u);
+}
+
+TEST_F(SyslogReceiver, AFloodIsCountedToTheLastDatagram) {
+    // Sent while nothing reads: the socket's queue overflows and the kernel drops the rest.
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(m_nPort));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string body = "<13>" + std::string(1000, 'f');
+    constexpr int kSent = 20000;
+    int sent = 0;
+    for (int i = 0; i < kSent; ++i)
+        if (sendto(fd, body.data(), body.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+            ssize_t(body.size()))
+            ++sent;
+    close(fd);
+    // The last one read carries the kernel's count: read until the socket is empty.
+    probetest::RunFor(300);
+    const uint64_t lost = m_syslogd.GetQueueDrops() + m_syslogd.GetOtherDrops();
+    EXPECT_GT(m_syslogd.GetQueueDrops(), 0u);
+    EXPECT_EQ(m_syslogd.m_lineList.size() + lost, size_t(sent));
 }
 
 TEST_F(SyslogReceiver, RestartAndStopEmptyTheQueue) {
