@@ -3,7 +3,7 @@
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    tagViewerGraph graph;
-    ReadViewerGraph(FuzzView(data, size), "1", graph);
+    viewer::tagViewerGraph graph;
+    viewer::ReadViewerGraph(FuzzView(data, size), "1", graph);
     return 0;
 }

@@ -91,6 +91,7 @@ bool CSnmpTrapListener::Open(int nPort, const std::string& strAddress) {
     m_trapLines.clear();
     m_nQueuedBytes = 0;
     m_nQueueFull = 0;
+    m_nClosedDrops = 0;
     if (nPort <= 0 || nPort > 65535)
         return false;
     netsnmp_session sess;
@@ -112,6 +113,7 @@ bool CSnmpTrapListener::Open(int nPort, const std::string& strAddress) {
 
 void CSnmpTrapListener::Close() {
     if (m_pSession) {
+        m_nClosedDrops = GetQueueDrops(); // readable until the next open
         snmp_session* s = m_pSession;
         m_pSession = nullptr; // no callback may reach us while the library closes it
         snmp_close(s);
@@ -138,7 +140,7 @@ std::string CSnmpTrapListener::GetTrapLine() {
 }
 
 uint64_t CSnmpTrapListener::GetQueueDrops() const {
-    return platform::GetSocketDrops(GetSocket());
+    return m_pSession ? platform::GetSocketDrops(GetSocket()) : m_nClosedDrops;
 }
 
 int CSnmpTrapListener::Callback(int nOperation, snmp_session* pSession, int /*nReqId*/,

@@ -36,8 +36,8 @@ public:
     // Oldest queued line, removed; empty when none is queued.
     std::string GetTrapLine();
 
-    // Traps lost since the open: dropped by the kernel when the socket's queue was full, and
-    // those that came while this queue was full.
+    // Traps lost since the open (kept after a close): dropped by the kernel when the socket's
+    // queue was full, and those that came while this queue was full.
     uint64_t GetQueueDrops() const;
     uint64_t GetQueueFullDrops() const { return m_nQueueFull; }
 
@@ -58,6 +58,7 @@ private:
     std::deque<std::string> m_trapLines;
     size_t m_nQueuedBytes = 0;
     uint64_t m_nQueueFull = 0;
+    uint64_t m_nClosedDrops = 0;
 };
 
 // Trap OID of an SNMPv1 trap: enterprise-specific (6) gives the enterprise, ".0" unless it

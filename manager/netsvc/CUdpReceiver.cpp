@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -20,6 +21,7 @@ CUdpReceiver::~CUdpReceiver() {
 void CUdpReceiver::Close() {
     m_notifier.reset();
     if (m_fd >= 0) {
+        m_nQueueDrops = GetQueueDrops(); // the counts stay readable until the next open
         close(m_fd);
         m_fd = -1;
     }
@@ -63,6 +65,10 @@ bool CUdpReceiver::Open(int port, bool bBroadcast, Handler handler) {
     m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnReceive(); });
     return true;
+}
+
+uint64_t CUdpReceiver::GetQueueDrops() const {
+    return m_fd < 0 ? m_nQueueDrops : std::max(m_nQueueDrops, platform::GetSocketDrops(m_fd));
 }
 
 void CUdpReceiver::OnReceive() {

@@ -37,7 +37,9 @@ public:
     int GetPort() const { return m_nPort; }
     int GetSocket() const { return m_fd; }
     const std::string& GetError() const { return m_strError; }
-    uint64_t GetQueueDrops() const { return m_nQueueDrops; }
+    // The count of the last datagram read (SO_RXQ_OVFL), or the socket's own when that is
+    // higher: the drops after the last datagram queued show only there.
+    uint64_t GetQueueDrops() const;
     uint64_t GetOversizeDrops() const { return m_nOversizeDrops; }
 
     // What the socket asks the kernel for; a storm of small messages fits for a few ticks.

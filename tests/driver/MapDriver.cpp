@@ -15,6 +15,7 @@
 
 #include "common/snmp/MibTree.h"
 #include "common/snmp/SnmpLibrary.h"
+#include "manager/model/CEventLog.h"
 #include "manager/model/CEventSink.h"
 #include "manager/model/CMonitorTimer.h"
 #include "manager/model/CReceiverHost.h"
@@ -30,6 +31,18 @@ public:
     void ShowMessage(const std::string& strText) override {
         fprintf(stderr, "%s\n", strText.c_str());
     }
+};
+
+// Counts the trap events beside the headless sink's totals.
+class CDriverSink : public CHeadlessEventSink {
+public:
+    void AddEvent(const CEventLog& entry) override {
+        CHeadlessEventSink::AddEvent(entry);
+        if (entry.m_nType == 3) {
+            ++m_nTraps;
+        }
+    }
+    long m_nTraps = 0;
 };
 
 int Usage() {
@@ -85,7 +98,7 @@ int main(int argc, char** argv) {
         LoadMibs(platform::ProgramPath("Log\\MIBLOG.txt"), platform::ProgramPath("MibDescr"));
     }
 
-    CHeadlessEventSink sink;
+    CDriverSink sink;
     CVIRELDoc doc;
     // Without --run nothing is watched: the receivers stay closed.
     CDriverHost host(doc);
@@ -114,7 +127,12 @@ int main(int argc, char** argv) {
                            &QCoreApplication::quit);
         app.exec();
         timer.Stop();
-        printf("ticks %ld events %zu\n", timer.Ticks(), doc.m_eventList.size());
+        // What came in and what the receivers lost, for benches and tests.
+        printf("ticks %ld events %zu traps %ld trapdrops %llu syslogdrops %llu\n", timer.Ticks(),
+               doc.m_eventList.size(), sink.m_nTraps,
+               static_cast<unsigned long long>(host.GetTrapDrops()),
+               static_cast<unsigned long long>(doc.m_syslogd.GetQueueDrops() +
+                                               doc.m_syslogd.GetOtherDrops()));
         // The value logs belong to the watched map, also when it is saved under another name.
         doc.SavePollingLogs();
     }

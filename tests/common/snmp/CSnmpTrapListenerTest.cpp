@@ -5,6 +5,7 @@
 #include "common/snmp/MibTree.h"
 #include "common/snmp/SnmpResultText.h"
 #include "tests/common/snmp/SnmpTestEnv.h"
+#include "tests/support/UdpFlood.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -379,4 +380,18 @@ TEST_F(TrapListenerTest, OpenCloseResetAndABusyPort) {
     EXPECT_EQ(GetSnmpSocketCount(), before - 1);
     // The port is free again.
     EXPECT_TRUE(other.OpenTrapListener(m_nPort, "127.0.0.1"));
+}
+
+TEST_F(TrapListenerTest, WhatTheKernelDropsInAFloodIsCounted) {
+    CSnmpTrapListener listener;
+    const int nPort = FreeUdpPort();
+    ASSERT_TRUE(listener.Open(nPort, "127.0.0.1"));
+    EXPECT_EQ(listener.GetQueueDrops(), 0u);
+    // Nothing reads meanwhile: the socket's queue overflows.
+    ASSERT_GT(FloodUdp(nPort, std::string(1000, 'x'), 20000), 0);
+    EXPECT_GT(listener.GetQueueDrops(), 0u);
+    EXPECT_EQ(listener.GetQueueFullDrops(), 0u);
+    const uint64_t nDrops = listener.GetQueueDrops();
+    listener.Close();
+    EXPECT_EQ(listener.GetQueueDrops(), nDrops);
 }

@@ -6,6 +6,7 @@
 #include "tests/manager/netsvc/ProbeTestUtil.h"
 #include "tests/manager/netsvc/ReceiverTestUtil.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/UdpFlood.h"
 
 #include <gtest/gtest.h>
 
@@ -181,20 +182,7 @@ TEST_F(SyslogReceiver, RawDatagramsIgnoredTooLongAndEncodings) {
 
 TEST_F(SyslogReceiver, AFloodIsCountedToTheLastDatagram) {
     // Sent while nothing reads: the socket's queue overflows and the kernel drops the rest.
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(uint16_t(m_nPort));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const std::string body = "<13>" + std::string(1000, 'f');
-    constexpr int kSent = 20000;
-    int sent = 0;
-    for (int i = 0; i < kSent; ++i)
-        if (sendto(fd, body.data(), body.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
-            ssize_t(body.size()))
-            ++sent;
-    close(fd);
+    const int sent = testsupport::FloodUdp(m_nPort, "<13>" + std::string(1000, 'f'), 20000);
     // The last one read carries the kernel's count: read until the socket is empty.
     probetest::RunFor(300);
     const uint64_t lost = m_syslogd.GetQueueDrops() + m_syslogd.GetOtherDrops();
