@@ -11,10 +11,8 @@
 // The second form floods the driver with syslog messages of 4 KB as fast as one sender can and
 // prints the driver's memory and event-log file size at each quarter: both must stay flat.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,50 +28,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcStatus.h"
 #include "tests/support/SnmpdFixture.h"
+#include "tests/support/SpawnProcess.h"
 #include "tests/support/TestPaths.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& out,
-            const std::vector<std::string>& env) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envCopy = env;
-    std::vector<char*> envp;
-    for (auto& e : envCopy)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
-
 long StatusKb(pid_t pid, const char* field) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (f >> key) {
-        if (key == field) {
-            long kb = 0;
-            f >> kb;
-            return kb;
-        }
-        f.ignore(4096, '\n');
-    }
-    return 0;
+    return ProcStatusKb(std::to_string(pid), field);
 }
 
 // The kernel's drop count of the UDP socket bound to the loopback port (-1: none bound).
@@ -119,8 +84,7 @@ long CountLinesWith(const std::string& path, const std::string& needle) {
 }
 
 std::vector<std::string> SenderEnv(const testsupport::TempDir& dir) {
-    return {"HOME=" + dir.Path(), "SNMPCONFPATH=" + dir.Path(), "SNMP_PERSISTENT_DIR=" + dir.Path(),
-            "MIBS=", "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+    return testsupport::SnmpSenderEnv(dir.Path());
 }
 
 // One real snmptrap datagram, caught on a socket of our own.
@@ -133,10 +97,10 @@ std::string CaptureTrap(const testsupport::TempDir& dir) {
     socklen_t len = sizeof a;
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     const std::string target = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-    pid_t pid = Spawn({"snmptrap", "-v", "2c", "-c", "public", target, "", "1.3.6.1.6.3.1.1.5.3",
-                       "1.3.6.1.2.1.2.2.1.1.7", "i", "7", "1.3.6.1.2.1.2.2.1.2.7", "s",
-                       "uplink to core switch"},
-                      dir.File("snmptrap.out"), SenderEnv(dir));
+    pid_t pid = testsupport::SpawnWithOutput(
+        {"snmptrap", "-v", "2c", "-c", "public", target, "", "1.3.6.1.6.3.1.1.5.3",
+         "1.3.6.1.2.1.2.2.1.1.7", "i", "7", "1.3.6.1.2.1.2.2.1.2.7", "s", "uplink to core switch"},
+        dir.File("snmptrap.out"), SenderEnv(dir));
     int status = 0;
     waitpid(pid, &status, 0);
     char buf[2048];
@@ -167,9 +131,10 @@ pid_t StartDriver(const testsupport::TempDir& dir, const std::string& map, doubl
         mkdir(dir.File(sub).c_str(), 0700);
     symlink((testsupport::ProgramDir() + "Mibs").c_str(), dir.File("Mibs").c_str());
     testsupport::WriteFileBytes(dir.File("storm.vrm"), map);
-    pid_t pid = Spawn({testsupport::ProgramDir() + "../tests/driver/orvale_map_driver", dir.Path(),
-                       dir.File("storm.vrm"), "--run", std::to_string(seconds)},
-                      dir.File("driver.out"), {"PATH=/usr/bin:/bin"});
+    pid_t pid = testsupport::SpawnWithOutput(
+        {testsupport::ProgramDir() + "../tests/driver/orvale_map_driver", dir.Path(),
+         dir.File("storm.vrm"), "--run", std::to_string(seconds)},
+        dir.File("driver.out"), {"PATH=/usr/bin:/bin"});
     if (pid > 0 && !WaitBound(port, 20000)) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -250,14 +215,15 @@ int main(int argc, char** argv) {
         const double seconds = double(traps) / rate + 4;
         const pid_t driver = StartDriver(dir, map, seconds, driverPort);
         testsupport::WriteFileBytes(dir.File("snmptrapd.conf"), "authCommunity log public\n");
-        pid_t trapd = Spawn({"snmptrapd", "-f", "-n", "-C", "-c", dir.File("snmptrapd.conf"), "-Lf",
-                             dir.File("snmptrapd.log"), "-F", "TRAP %a %v\\n",
-                             "udp:127.0.0.1:" + std::to_string(trapdPort)},
-                            dir.File("snmptrapd.out"),
-                            // The MIB modules the driver reads, so both name what they log.
-                            {"HOME=" + dir.Path(), "SNMPCONFPATH=" + dir.Path(),
-                             "SNMP_PERSISTENT_DIR=" + dir.Path(), "MIBS=ALL",
-                             "MIBDIRS=" + testsupport::ProgramDir() + "Mibs"});
+        pid_t trapd = testsupport::SpawnWithOutput(
+            {"snmptrapd", "-f", "-n", "-C", "-c", dir.File("snmptrapd.conf"), "-Lf",
+             dir.File("snmptrapd.log"), "-F", "TRAP %a %v\\n",
+             "udp:127.0.0.1:" + std::to_string(trapdPort)},
+            dir.File("snmptrapd.out"),
+            // The MIB modules the driver reads, so both name what they log.
+            {"HOME=" + dir.Path(), "SNMPCONFPATH=" + dir.Path(),
+             "SNMP_PERSISTENT_DIR=" + dir.Path(), "MIBS=ALL",
+             "MIBDIRS=" + testsupport::ProgramDir() + "Mibs"});
         if (driver < 0 || !WaitBound(trapdPort, 20000)) {
             std::fprintf(stderr, "a receiver did not start: %s %s\n",
                          testsupport::ReadFileBytes(dir.File("driver.out")).c_str(),

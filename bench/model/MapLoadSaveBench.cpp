@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/ProcStatus.h"
 #include "manager/model/CEventSink.h"
 #include "manager/model/CVIRELDoc.h"
 #include "platform/AtomicFile.h"
@@ -20,25 +21,11 @@
 
 namespace {
 
-// Peak (VmHWM) or current (VmRSS) resident set size in KB.
-long StatusKb(const char* field) {
-    std::ifstream f("/proc/self/status");
-    std::string key;
-    while (f >> key) {
-        if (key == field) {
-            long kb = 0;
-            f >> kb;
-            return kb;
-        }
-        f.ignore(4096, '\n');
-    }
-    return 0;
-}
 long PeakKb() {
-    return StatusKb("VmHWM:");
+    return ProcStatusKb("self", "VmHWM:");
 }
 long CurrentKb() {
-    return StatusKb("VmRSS:");
+    return ProcStatusKb("self", "VmRSS:");
 }
 
 std::string MakeMap(int nNodes, bool bSharedIds) {
