@@ -1,7 +1,7 @@
 #pragma once
-// What the document needs from the application around it: the trap listener, the receivers
-// that are not built into the model yet, questions to the user and the main window. A document
-// without a host runs headless: nothing is asked, nothing is shown.
+// What the document needs from the application around it: its receivers (CReceiverHost opens
+// them for the manager and the headless driver alike), questions to the user and the main
+// window. A document without a host opens no receiver: nothing is asked, nothing is shown.
 #include <cstdint>
 #include <string>
 
