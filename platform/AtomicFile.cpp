@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +53,84 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         return false;
     QByteArray all = file.readAll();
     bytes.assign(all.constData(), static_cast<size_t>(all.size()));
+    return true;
+}
+
+bool ReadFileTail(const std::string& path, size_t nLines, std::string& bytes,
+                  uint64_t* pHeadLines) {
+    bytes.clear();
+    if (pHeadLines)
+        *pHeadLines = 0;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return false;
+    }
+    const off_t size = st.st_size;
+    char buf[65536];
+    auto readAt = [&](off_t at, size_t n) {
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t r = pread(fd, buf + done, n - done, at + off_t(done));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return false;
+            done += size_t(r);
+        }
+        return true;
+    };
+    // The tail starts after the nLines-th line end counted back from the end; the file's
+    // own last line end does not count.
+    off_t start = 0;
+    off_t pos = size;
+    if (size > 0 && readAt(size - 1, 1) && buf[0] == '\n')
+        pos = size - 1;
+    size_t found = 0;
+    bool ok = true;
+    while (pos > 0 && found < nLines && ok) {
+        const size_t chunk = size_t(std::min<off_t>(pos, off_t(sizeof buf)));
+        pos -= off_t(chunk);
+        ok = readAt(pos, chunk);
+        for (size_t i = chunk; ok && i-- > 0;) {
+            if (buf[i] == '\n' && ++found == nLines) {
+                start = pos + off_t(i) + 1;
+                break;
+            }
+        }
+    }
+    if (ok && nLines == 0)
+        start = size;
+    uint64_t head = 0;
+    for (off_t at = 0; ok && at < start;) {
+        const size_t chunk = size_t(std::min<off_t>(start - at, off_t(sizeof buf)));
+        ok = readAt(at, chunk);
+        head += uint64_t(std::count(buf, buf + chunk, '\n'));
+        at += off_t(chunk);
+    }
+    if (ok) {
+        bytes.resize(size_t(size - start));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t r =
+                pread(fd, bytes.data() + done, bytes.size() - done, start + off_t(done));
+            if (r < 0 && errno == EINTR)
+                continue;
+            ok = r > 0;
+            if (ok)
+                done += size_t(r);
+        }
+    }
+    close(fd);
+    if (!ok) {
+        bytes.clear();
+        return false;
+    }
+    if (pHeadLines)
+        *pHeadLines = head;
     return true;
 }
 

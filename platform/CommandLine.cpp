@@ -66,7 +66,7 @@ bool SplitCommandLine(std::string_view line, std::vector<std::string>& args) {
 }
 
 bool StartDetached(const std::vector<std::string>& argv, std::string* error,
-                   const std::vector<std::string>& extraEnv) {
+                   const std::vector<std::string>& extraEnv, long long* pPid) {
     if (argv.empty() || argv[0].empty()) {
         if (error)
             *error = "empty command";
@@ -90,11 +90,14 @@ bool StartDetached(const std::vector<std::string>& argv, std::string* error,
         process.setProcessEnvironment(env);
     }
     process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached()) {
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
         if (error)
             *error = process.errorString().toStdString();
         return false;
     }
+    if (pPid)
+        *pPid = pid;
     return true;
 }
 

@@ -15,9 +15,10 @@ bool SplitCommandLine(std::string_view line, std::vector<std::string>& args);
 
 // Starts argv[0] (searched in PATH) with the arguments, detached and not watched; nothing
 // is passed through a shell. extraEnv entries ("NAME=value") are added to the child's
-// environment. False, with the reason in error when asked, when it cannot be started.
+// environment. False, with the reason in error when asked, when it cannot be started; pPid,
+// when given, receives the started program's process id.
 bool StartDetached(const std::vector<std::string>& argv, std::string* error = nullptr,
-                   const std::vector<std::string>& extraEnv = {});
+                   const std::vector<std::string>& extraEnv = {}, long long* pPid = nullptr);
 
 // The same for a command line split by SplitCommandLine.
 bool StartDetached(std::string_view commandLine, std::string* error = nullptr,

@@ -8,12 +8,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev libqt6svg6
   qt6-translations-l10n
   qt6-qpa-plugins libgl-dev libqt6opengl6-dev
-  libsnmp-dev libsnmp-base snmpd snmp
+  libsnmp-dev libsnmp-base snmpd snmp snmptrapd
   libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth x11-utils imagemagick
   iproute2 nftables dnsmasq isc-dhcp-client bsdutils python3 python3-aiosmtpd
   valgrind iputils-ping fping
+  clang libclang-rt-dev
 )
 
 missing=()
@@ -35,6 +36,9 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 
 # The packaged snmpd starts a system-wide daemon; the tests run their own on loopback.
-if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet snmpd 2>/dev/null; then
-  $SUDO systemctl stop snmpd || true
-fi
+# So does snmptrapd (its socket unit holds port 162); the storm bench runs its own.
+for unit in snmpd snmptrapd.socket snmptrapd; do
+  if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet "$unit" 2>/dev/null; then
+    $SUDO systemctl stop "$unit" || true
+  fi
+done

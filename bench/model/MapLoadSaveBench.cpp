@@ -1,7 +1,8 @@
 // Loads and saves a generated map of 10,000 nodes (or NODES) with 4 pollings and 2 interfaces
 // each and prints the times and the memory the loaded map takes. Goals: at 10,000 nodes load
 // and save under 0.5 s each; at 50,000 load under 1.5 s and save under 0.5 s.
-//   bench_map_load_save [NODES]
+//   bench_map_load_save [NODES] [shared]
+// With "shared" every node's pollings carry the same four ids, which the load numbers apart.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/ProcStatus.h"
 #include "manager/model/CEventSink.h"
 #include "manager/model/CVIRELDoc.h"
 #include "platform/AtomicFile.h"
@@ -19,28 +21,14 @@
 
 namespace {
 
-// Peak (VmHWM) or current (VmRSS) resident set size in KB.
-long StatusKb(const char* field) {
-    std::ifstream f("/proc/self/status");
-    std::string key;
-    while (f >> key) {
-        if (key == field) {
-            long kb = 0;
-            f >> kb;
-            return kb;
-        }
-        f.ignore(4096, '\n');
-    }
-    return 0;
-}
 long PeakKb() {
-    return StatusKb("VmHWM:");
+    return ProcStatusKb("self", "VmHWM:");
 }
 long CurrentKb() {
-    return StatusKb("VmRSS:");
+    return ProcStatusKb("self", "VmRSS:");
 }
 
-std::string MakeMap(int nNodes) {
+std::string MakeMap(int nNodes, bool bSharedIds) {
     std::string s = "#This MAP file  was created at 24/05/01 10:00:00 by bench on bench \n\n"
                     "DEFPOLLINT 60\n#Node List ----------\n";
     char buf[512];
@@ -64,7 +52,7 @@ std::string MakeMap(int nNodes) {
                  "POLLING  TCP:web:80 HIGH 0 0 P%07dC\tweb\n"
                  "POLLING  MIBGET:sysUpTime.0>0 LOW 0 300 P%07dD\tuptime\n"
                  "ALARM HIGH:EXEC:notify.sh $NODE\t:.*\n}\n",
-                 i, i, i, i);
+                 bSharedIds ? 0 : i, bSharedIds ? 0 : i, bSharedIds ? 0 : i, bSharedIds ? 0 : i);
         s += buf;
     }
     s += "#Line List ----------\n";
@@ -83,6 +71,7 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
 
 int main(int argc, char** argv) {
     const int nNodes = argc > 1 ? atoi(argv[1]) : 10000;
+    const bool bSharedIds = argc > 2 && std::string(argv[2]) == "shared";
     char tmpl[] = "/tmp/orvale-bench-XXXXXX";
     if (!mkdtemp(tmpl)) {
         perror("mkdtemp");
@@ -94,7 +83,7 @@ int main(int argc, char** argv) {
     platform::SetProgramFolder(folder);
     const std::string mapPath = folder + "bench.vrm";
     {
-        std::string text = MakeMap(nNodes);
+        std::string text = MakeMap(nNodes, bSharedIds);
         platform::WriteFileAtomic(mapPath, text, true);
         printf("map: %d nodes, %d pollings, %d interfaces, %zu bytes\n", nNodes, nNodes * 4,
                nNodes * 2, text.size());

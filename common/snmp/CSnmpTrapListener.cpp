@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpLibrary.h"
 #include "common/snmp/SnmpResultText.h"
+#include "platform/SocketReceive.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -88,6 +89,9 @@ CSnmpTrapListener::~CSnmpTrapListener() {
 bool CSnmpTrapListener::Open(int nPort, const std::string& strAddress) {
     Close();
     m_trapLines.clear();
+    m_nQueuedBytes = 0;
+    m_nQueueFull = 0;
+    m_nClosedDrops = 0;
     if (nPort <= 0 || nPort > 65535)
         return false;
     netsnmp_session sess;
@@ -102,12 +106,14 @@ bool CSnmpTrapListener::Open(int nPort, const std::string& strAddress) {
     if (!m_pSession)
         return false;
     m_nPort = nPort;
+    platform::SetReceiveBuffer(GetSocket(), kReceiveBuffer);
     UpdateSnmpPump();
     return true;
 }
 
 void CSnmpTrapListener::Close() {
     if (m_pSession) {
+        m_nClosedDrops = GetQueueDrops(); // readable until the next open
         snmp_session* s = m_pSession;
         m_pSession = nullptr; // no callback may reach us while the library closes it
         snmp_close(s);
@@ -129,7 +135,12 @@ std::string CSnmpTrapListener::GetTrapLine() {
         return {};
     std::string line = std::move(m_trapLines.front());
     m_trapLines.pop_front();
+    m_nQueuedBytes -= line.size();
     return line;
+}
+
+uint64_t CSnmpTrapListener::GetQueueDrops() const {
+    return m_pSession ? platform::GetSocketDrops(GetSocket()) : m_nClosedDrops;
 }
 
 int CSnmpTrapListener::Callback(int nOperation, snmp_session* pSession, int /*nReqId*/,
@@ -152,6 +163,14 @@ std::string CSnmpTrapListener::SourceOf(snmp_session* pSession, const snmp_pdu* 
 }
 
 void CSnmpTrapListener::OnMessage(snmp_session* pSession, snmp_pdu* pPdu) {
+    // A full queue takes nothing more; an inform is then left unanswered, so its sender
+    // knows it was not delivered and may send it again.
+    if (m_trapLines.size() >= kMaxQueued || m_nQueuedBytes >= kMaxQueuedBytes) {
+        if (pPdu->command == SNMP_MSG_TRAP || pPdu->command == SNMP_MSG_TRAP2 ||
+            pPdu->command == SNMP_MSG_INFORM)
+            ++m_nQueueFull;
+        return;
+    }
     std::string line;
     bool authFailed = false;
     switch (pPdu->command) {
@@ -198,5 +217,6 @@ void CSnmpTrapListener::OnMessage(snmp_session* pSession, snmp_pdu* pPdu) {
                 snmp_free_pdu(reply);
         }
     }
+    m_nQueuedBytes += line.size();
     m_trapLines.push_back(std::move(line));
 }

@@ -9,6 +9,7 @@
 // (trap OID after RFC 3584); an SNMPv2c/v3 one has the datagram's source address, followed by
 // "\tSNMPv3認証エラー" when the message failed SNMPv3 authentication.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -35,6 +36,17 @@ public:
     // Oldest queued line, removed; empty when none is queued.
     std::string GetTrapLine();
 
+    // Traps lost since the open (kept after a close): dropped by the kernel when the socket's
+    // queue was full, and those that came while this queue was full.
+    uint64_t GetQueueDrops() const;
+    uint64_t GetQueueFullDrops() const { return m_nQueueFull; }
+
+    // The queue between two ticks holds at most this many lines and bytes.
+    static constexpr size_t kMaxQueued = 50000;
+    static constexpr size_t kMaxQueuedBytes = 64u << 20;
+    // What the socket asks the kernel for: a storm of small traps fits for a few ticks.
+    static constexpr int kReceiveBuffer = 4 << 20;
+
 private:
     static int Callback(int nOperation, snmp_session* pSession, int nReqId, snmp_pdu* pPdu,
                         void* pMagic);
@@ -44,6 +56,9 @@ private:
     snmp_session* m_pSession = nullptr;
     int m_nPort = 0;
     std::deque<std::string> m_trapLines;
+    size_t m_nQueuedBytes = 0;
+    uint64_t m_nQueueFull = 0;
+    uint64_t m_nClosedDrops = 0;
 };
 
 // Trap OID of an SNMPv1 trap: enterprise-specific (6) gives the enterprise, ".0" unless it

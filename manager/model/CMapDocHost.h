@@ -1,7 +1,7 @@
 #pragma once
-// What the document needs from the application around it: the trap listener, the receivers
-// that are not built into the model yet, questions to the user and the main window. A document
-// without a host runs headless: nothing is asked, nothing is shown.
+// What the document needs from the application around it: its receivers (CReceiverHost opens
+// them for the manager and the headless driver alike), questions to the user and the main
+// window. A document without a host opens no receiver: nothing is asked, nothing is shown.
 #include <cstdint>
 #include <string>
 
@@ -14,6 +14,8 @@ public:
     // Closes the listener when open, then opens it on the port unless it is 0.
     virtual bool RestartTrapListener(uint32_t /*nPort*/) { return true; }
     virtual void CloseTrapListener() {}
+    // Traps lost since the listener opened (full queues of the kernel or the listener).
+    virtual uint64_t GetTrapDrops() const { return 0; }
     virtual bool StartSyslog(uint32_t /*nPort*/) { return true; }
     virtual void StopSyslog() {}
     // nMode 0 server side, 1 client side.

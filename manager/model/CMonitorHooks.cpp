@@ -3,7 +3,11 @@
 #include "manager/model/CVIRELDoc.h"
 
 #include "platform/CommandLine.h"
+
 #include "platform/UserProfile.h"
+
+#include <cstdio>
+#include <cstring>
 
 bool CMonitorHooks::StartCommand(const std::string& strCommandLine) {
     return platform::StartDetached(strCommandLine);
@@ -49,8 +53,48 @@ void CMonitorHooks::NotifyPolling(CVIRELDoc& doc, const std::string& strNode,
     doc.NotifyPolling(strNode, strText, strLevel, nState, pPolling);
 }
 
+namespace {
+
+// Detached commands are not our children: a process id counts while the process exists and
+// has not ended (a zombie that no one reaps has ended).
+std::vector<long long>& RunningActionPids() {
+    static std::vector<long long> pids;
+    return pids;
+}
+
+bool IsRunning(long long pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%lld/stat", pid);
+    FILE* f = std::fopen(path, "r");
+    if (!f) {
+        return false;
+    }
+    char buf[512];
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    // "pid (name) S ...": the state follows the last ')'.
+    const char* close = std::strrchr(buf, ')');
+    return close && close[1] == ' ' && close[2] != 'Z' && close[2] != 'X' && close[2] != '\0';
+}
+
+} // namespace
+
 bool CMonitorHooks::StartActionCommand(const std::vector<std::string>& argv) {
-    return platform::StartDetached(argv);
+    long long pid = 0;
+    if (!platform::StartDetached(argv, nullptr, {}, &pid)) {
+        return false;
+    }
+    if (pid > 0) {
+        RunningActionPids().push_back(pid);
+    }
+    return true;
+}
+
+int CMonitorHooks::GetRunningActionCommands() {
+    std::vector<long long>& pids = RunningActionPids();
+    std::erase_if(pids, [](long long pid) { return !IsRunning(pid); });
+    return static_cast<int>(pids.size());
 }
 
 void CMonitorHooks::DrainSyslogQueue(CVIRELDoc& doc) {

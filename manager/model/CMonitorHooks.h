@@ -46,6 +46,8 @@ public:
                                const std::string& strText, const std::string& strLevel,
                                int32_t nState, CPolling* pPolling);
     virtual bool StartActionCommand(const std::vector<std::string>& argv);
+    // Commands of rule actions started by the default above that still run (process-wide).
+    static int GetRunningActionCommands();
 
     // ---- Periodic jobs of the tick.
     // Mail, address watching, daily jobs: by default the document's own jobs run.

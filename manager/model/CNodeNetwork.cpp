@@ -194,9 +194,14 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
     for (std::string& raw : lines) {
         std::string line = Trim(raw, " \t\r");
         switch (MatchKey(line)) {
-        case Key::Timeout:
-            ReadNumber(line, m_nTimeout);
+        case Key::Timeout: {
+            std::vector<std::string> words = Words(line);
+            int32_t n = 0;
+            if (words.size() >= 2 && maptext::ReadTimeout(words[1], n, true)) {
+                m_nTimeout = n;
+            }
             break;
+        }
         case Key::PollInt:
             ReadNumber(line, m_nPollInt);
             break;

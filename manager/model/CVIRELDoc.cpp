@@ -242,6 +242,7 @@ void CVIRELDoc::UnindexObject(const CNodeNetwork& object) const {
 void CVIRELDoc::RebuildIndexes() const {
     m_addrIndex.clear();
     m_pollingIdCount.clear();
+    m_pollingIdSuffix.clear();
     m_nDuplicatePollingIds = 0;
     for (const auto& [name, pObject] : m_objectMap) {
         IndexObject(*pObject);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -178,6 +179,8 @@ public:
     static constexpr int kMaxSnmpRequests = 40;
     static constexpr int kMaxExecCommands = 20;
     static constexpr int kBusyRetryDelay = 5;
+    // At most this many commands of rule actions run at once; more are skipped and counted.
+    static constexpr int kMaxRuleCommands = 20;
     void MonitorTick();
     // One pass over the whole map, visiting every watched node whose second has come.
     void PollNodes();
@@ -237,6 +240,10 @@ public:
     void ApplyPollingLogLimit();
 
     // ---- Event log.
+    // Besides "LOGSIZE", the list holds at most this many bytes of entries (oldest go first);
+    // the file is rewritten from the list once it holds about twice the list.
+    static constexpr size_t kMaxEventListBytes = 128u << 20;
+    size_t m_nMaxEventListBytes = kMaxEventListBytes; // tests lower it
     void AddEventLog(int32_t nLevel, int32_t nType, const std::string& strNode,
                      const std::string& strText);
     void LoadEventLog(const std::string& strMapFileTitle);
@@ -265,11 +272,20 @@ public:
     // One trap: strNode is the node's name or the sender's address, strText the trap line
     // after its sender.
     void ProcessTrap(const std::string& strNode, const std::string& strText);
+    // A trap's event keeps at most this many bytes of its text, then kTrapCutMark; the packet
+    // decoder and the rules see it whole.
+    static constexpr size_t kMaxTrapEventText = 4096;
+    static constexpr const char* kTrapCutMark = " ...(省略)";
+    static std::string CutTrapEventText(const std::string& strText);
     // A whole line as the trap listener queues it (sender, TAB, variables).
     void ProcessTrapLine(const std::string& strLine);
     // Empty the receivers' queues (the tick calls these after its periodic jobs).
     void DrainSyslogQueue();
     void DrainDhcpQueues();
+    // What the receivers dropped and the rule commands skipped since the last report, as one
+    // event each, at most once a minute (the tick calls it).
+    void ReportIntakeLosses();
+    uint64_t m_nSkippedCommands = 0;
     // The application's DHCP address maps; the document keeps its own until they are set.
     using AddressMap = std::map<std::string, std::string>;
     void SetDhcpMaps(AddressMap* pClientMap, AddressMap* pServerMap) {
@@ -346,6 +362,7 @@ public:
     int32_t m_nLogSize = 1000;
     std::deque<std::unique_ptr<CEventLog>> m_eventList;
     int32_t m_nDroppedEvents = 0;
+    size_t m_nEventListBytes = 0; // of the entries in m_eventList, as AddEventLog counts them
     std::string m_strLogSend;
     std::set<std::string> m_plogSend;
     std::set<std::string> m_plogSave;
@@ -438,6 +455,9 @@ private:
     void RebuildIndexes() const;
     void EnsureIndexes() const;
     void MakeNodePollingIdsUnique(CNodeNetwork& node);
+    // "base-n" with the first n after those tried before for the base that isTaken refuses.
+    std::string NextFreePollingId(const std::string& strBase,
+                                  const std::function<bool(const std::string&)>& isTaken);
     std::string AppendEventLine(CEventLog& entry);
 
     bool m_bModified = false;
@@ -473,6 +493,12 @@ private:
     uint64_t m_nMapStateChanges = 0;
     uint64_t m_nMapStateTcpEnds = 0;
     mutable bool m_bMapStateStale = true;
+    // Loss counts of the receivers at the last report, and when it was.
+    uint64_t m_nReportedTrapDrops = 0;
+    uint64_t m_nReportedSyslogDrops = 0;
+    uint64_t m_nReportedDhcpDrops = 0;
+    int64_t m_tLastLossReport = 0;
+    int64_t m_tLastLossCheck = 0;
     // Polling ids met by the map-state pass (kept to reuse its buckets from tick to tick).
     std::unordered_set<std::string_view> m_tickIds;
 
@@ -480,6 +506,9 @@ private:
     mutable std::unordered_map<std::string, std::set<std::string>> m_addrIndex;
     mutable std::unordered_map<std::string, int32_t> m_pollingIdCount;
     mutable int32_t m_nDuplicatePollingIds = 0; // ids the index counts more than once
+    // The last suffix given per base id: k pollings sharing one id are numbered in k steps,
+    // not k². A suffix freed later is not reused until the indexes are rebuilt.
+    mutable std::unordered_map<std::string, uint32_t> m_pollingIdSuffix;
     // Lines by the pair of object names they join, in list order; rebuilt when the list
     // changed other than by appending.
     static std::string LinePairKey(const std::string& a, const std::string& b);

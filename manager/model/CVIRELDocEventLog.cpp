@@ -32,6 +32,10 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
+size_t EntryBytes(const CEventLog& entry) {
+    return sizeof(CEventLog) + entry.m_strNode.size() + entry.m_strText.size();
+}
+
 bool ForwardsLevel(uint32_t nMode, int32_t nLevel) {
     switch (nMode) {
     case 0:
@@ -74,12 +78,15 @@ void CVIRELDoc::AddEventLog(int32_t nLevel, int32_t nType, const std::string& st
     auto pEntry = std::make_unique<CEventLog>();
     pEntry->Set(Now(), nLevel, nType, node, text);
     CEventLog* pNew = pEntry.get();
+    m_nEventListBytes += EntryBytes(*pNew);
     m_eventList.push_back(std::move(pEntry));
     // A limit below 1 still keeps the new entry.
     const size_t nLimit = static_cast<size_t>(std::max<int32_t>(m_nLogSize, 1));
-    while (m_eventList.size() > nLimit) {
+    while (m_eventList.size() > nLimit ||
+           (m_eventList.size() > 1 && m_nEventListBytes > m_nMaxEventListBytes)) {
         std::unique_ptr<CEventLog> pOld = std::move(m_eventList.front());
         m_eventList.pop_front();
+        m_nEventListBytes -= std::min(m_nEventListBytes, EntryBytes(*pOld));
         pSink->RemoveEvent(*pOld);
         ++m_nDroppedEvents;
     }
@@ -98,37 +105,51 @@ void CVIRELDoc::AddEventLog(int32_t nLevel, int32_t nType, const std::string& st
     }
 
     if (!m_strPathName.empty()) {
-        platform::AppendToFile(EventLogPath(GetTitle()), pNew->WriteLine(), true);
+        // The file holds the list and the entries dropped since it was last written; once
+        // those are as many as the list, it is written anew, so a storm cannot fill the disk.
+        if (m_nDroppedEvents > 0 && static_cast<size_t>(m_nDroppedEvents) >= m_eventList.size()) {
+            RewriteEventLog();
+        } else {
+            platform::AppendToFile(EventLogPath(GetTitle()), pNew->WriteLine(), true);
+        }
     }
 }
 
 void CVIRELDoc::LoadEventLog(const std::string& strMapFileTitle) {
     DeleteAllEvents();
     m_nDroppedEvents = 0;
+    // Only the newest "LOGSIZE" lines are read: a long file costs neither time nor memory.
+    const size_t nLimit = static_cast<size_t>(std::max<int32_t>(m_nLogSize, 1));
     std::string bytes;
-    if (!platform::ReadWholeFile(EventLogPath(strMapFileTitle), bytes)) {
+    uint64_t nHead = 0;
+    if (!platform::ReadFileTail(EventLogPath(strMapFileTitle), nLimit, bytes, &nHead)) {
         return;
     }
-    std::vector<std::string_view> lines;
+    m_nDroppedEvents = static_cast<int32_t>(std::min<uint64_t>(nHead, INT32_MAX));
+    std::vector<std::unique_ptr<CEventLog>> entries;
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t lf = bytes.find('\n', pos);
         size_t end = lf == std::string::npos ? bytes.size() : lf;
-        lines.emplace_back(bytes.data() + pos, end - pos);
+        auto pEntry = std::make_unique<CEventLog>();
+        if (pEntry->ParseLine(bytes.substr(pos, end - pos))) {
+            entries.push_back(std::move(pEntry));
+        }
         pos = end + 1;
     }
-    size_t first = 0;
-    const size_t nLimit = static_cast<size_t>(std::max<int32_t>(m_nLogSize, 1));
-    if (lines.size() > nLimit) {
-        first = lines.size() - nLimit;
-        m_nDroppedEvents = static_cast<int32_t>(first);
+    // The byte bound keeps the newest entries, as adding them one by one would.
+    size_t first = entries.size();
+    size_t nBytes = 0;
+    while (first > 0 && (first == entries.size() ||
+                         nBytes + EntryBytes(*entries[first - 1]) <= m_nMaxEventListBytes)) {
+        nBytes += EntryBytes(*entries[--first]);
     }
-    for (size_t i = first; i < lines.size(); ++i) {
-        auto pEntry = std::make_unique<CEventLog>();
-        if (pEntry->ParseLine(std::string(lines[i]))) {
-            m_eventList.push_back(std::move(pEntry));
-        }
+    m_nDroppedEvents =
+        static_cast<int32_t>(std::min<uint64_t>(uint64_t(m_nDroppedEvents) + first, INT32_MAX));
+    for (size_t i = first; i < entries.size(); ++i) {
+        m_eventList.push_back(std::move(entries[i]));
     }
+    m_nEventListBytes = nBytes;
 }
 
 void CVIRELDoc::RewriteEventLog() {

@@ -24,6 +24,25 @@ std::string Attachment(const std::string& strFile, const std::string& strHead,
            "\"\nContent-Transfer-Encoding: 8bit\n\n" + strHead + strBody;
 }
 
+// The queued body's line breaks (backslash, "r", backslash, "n") become CR LF, and a doubled
+// backslash one backslash, in one pass.
+std::string DecodeBody(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && s.compare(i, 4, "\\r\\n") == 0) {
+            out += "\r\n";
+            i += 3;
+        } else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string CVIRELDoc::FormatReportDate(int64_t tNow, const char* pszFormat) {
@@ -188,8 +207,7 @@ void CVIRELDoc::SendQueuedMail() {
     }
     const std::string to = entry.substr(0, tab1);
     const std::string subject = entry.substr(tab1 + 1, tab2 - tab1 - 1);
-    std::string body = entry.substr(tab2 + 1) + "\r\n";
-    ReplaceAll(body, "\\r\\n", "\r\n");
+    std::string body = DecodeBody(entry.substr(tab2 + 1)) + "\r\n";
     if (body.find("$LOG") != std::string::npos) {
         ReplaceAll(body, "$LOG", GetRecentLogText(20));
     }

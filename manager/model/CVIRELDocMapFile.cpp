@@ -286,7 +286,7 @@ void CVIRELDoc::ReadSettingLine(const std::string& kw, const std::string& line,
             m_nDefPollInt = n;
         }
     } else if (kw == "DEFTIMEOUT") {
-        if (w.size() >= 2 && ReadInt(w[1], n)) {
+        if (w.size() >= 2 && maptext::ReadTimeout(w[1], n, false)) {
             m_nDefTimeout = n;
         }
     } else if (kw == "DEFRETRY") {

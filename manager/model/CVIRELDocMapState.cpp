@@ -49,7 +49,9 @@ void CVIRELDoc::UpdateMapState() {
         for (auto& pPolling : node.m_pollings) {
             CPolling& polling = *pPolling;
             if (bCheckIds && !m_tickIds.insert(polling.m_strId).second) {
-                polling.m_strId = MakeUniquePollingId(polling.m_strId);
+                polling.m_strId = NextFreePollingId(polling.m_strId, [this](const std::string& id) {
+                    return m_pollingIdCount.count(id) > 0 || m_tickIds.count(id) > 0;
+                });
                 m_tickIds.insert(polling.m_strId);
                 bIdsChanged = true;
             }

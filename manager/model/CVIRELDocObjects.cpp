@@ -82,14 +82,9 @@ void CVIRELDoc::MakeNodePollingIdsUnique(CNodeNetwork& node) {
     std::unordered_map<std::string, int32_t> own;
     for (auto& p : node.m_pollings) {
         if (m_pollingIdCount.count(p->m_strId) || own.count(p->m_strId)) {
-            std::string base = p->m_strId;
-            for (uint32_t n = 1;; ++n) {
-                std::string candidate = base + "-" + std::to_string(n);
-                if (!m_pollingIdCount.count(candidate) && !own.count(candidate)) {
-                    p->m_strId = candidate;
-                    break;
-                }
-            }
+            p->m_strId = NextFreePollingId(p->m_strId, [&](const std::string& id) {
+                return m_pollingIdCount.count(id) > 0 || own.count(id) > 0;
+            });
         }
         ++own[p->m_strId];
     }
@@ -469,6 +464,7 @@ void CVIRELDoc::DeleteAllEvents() {
         m_pEventSink->RemoveAllEvents();
     }
     m_eventList.clear();
+    m_nEventListBytes = 0;
 }
 
 // ---- Looking up

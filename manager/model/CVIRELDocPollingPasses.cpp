@@ -25,6 +25,17 @@ std::string CVIRELDoc::MakeUniquePollingId(const std::string& strId) const {
     }
 }
 
+std::string CVIRELDoc::NextFreePollingId(const std::string& strBase,
+                                         const std::function<bool(const std::string&)>& isTaken) {
+    uint32_t& n = m_pollingIdSuffix[strBase];
+    for (;;) {
+        std::string candidate = strBase + "-" + std::to_string(++n);
+        if (!isTaken(candidate)) {
+            return candidate;
+        }
+    }
+}
+
 void CVIRELDoc::ApplyUnalarm(int32_t bFlag) {
     for (const auto& [name, p] : m_objectMap) {
         if (!p->IsNode()) {

@@ -50,6 +50,51 @@ std::string LineBreaksToBlanks(std::string s) {
     return s;
 }
 
+// A mail header field never takes a TAB or a line break from a value.
+std::string HeaderSafe(std::string s) {
+    for (char& c : s) {
+        if (c == '\t' || c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return s;
+}
+
+// The queued body writes a line break as backslash, "r", backslash, "n"; a backslash that came
+// in a value is doubled, so what a sender typed stays text (SendQueuedMail undoes both).
+std::string BodySafe(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        out += c;
+        if (c == '\\') {
+            out += '\\';
+        }
+    }
+    return out;
+}
+
+// The queue entry of a mail rule: the rule's own TABs cut recipient, subject and body before
+// the variables are substituted, so a value can never move text into another field.
+std::string MailEntry(const std::string& strParams, const Variables& vars) {
+    Variables header = vars;
+    for (auto& [name, value] : header) {
+        value = HeaderSafe(value);
+    }
+    const size_t tab1 = strParams.find('\t');
+    const size_t tab2 = tab1 == std::string::npos ? tab1 : strParams.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) {
+        return Substitute(strParams, header); // stays malformed: dropped when its turn comes
+    }
+    Variables body = vars;
+    for (auto& [name, value] : body) {
+        value = BodySafe(value);
+    }
+    return Substitute(strParams.substr(0, tab1), header) + '\t' +
+           Substitute(strParams.substr(tab1 + 1, tab2 - tab1 - 1), header) + '\t' +
+           Substitute(strParams.substr(tab2 + 1), body);
+}
+
 std::string LocalTimeNow(int64_t t) {
     const time_t tt = static_cast<time_t>(t);
     struct tm tmLocal {};
@@ -119,7 +164,7 @@ void CVIRELDoc::RunAction(const std::string& strAction, const std::string& strPa
         while (m_mailQueue.size() > 200) {
             m_mailQueue.pop_front();
         }
-        m_mailQueue.push_back(Substitute(strParams, vars));
+        m_mailQueue.push_back(MailEntry(strParams, vars));
         return;
     }
     // A trap rule's "OFF" action silences: its command field is disabled in the editor, so a
@@ -137,6 +182,12 @@ void CVIRELDoc::RunAction(const std::string& strAction, const std::string& strPa
     std::vector<std::string> argv;
     bool bStarted = false;
     if (platform::SplitCommandLine(pattern, argv) && !argv.empty()) {
+        // A storm must not start a process per trap: over the cap the command is skipped and
+        // counted, and the tick logs one event for the skipped ones.
+        if (CMonitorHooks::GetRunningActionCommands() >= kMaxRuleCommands) {
+            ++m_nSkippedCommands;
+            return;
+        }
         for (std::string& arg : argv) {
             arg = Substitute(arg, vars);
         }

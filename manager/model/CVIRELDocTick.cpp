@@ -127,6 +127,7 @@ void CVIRELDoc::MonitorTick() {
     }
     hooks.DrainSyslogQueue(*this);
     hooks.DrainDhcpQueues(*this);
+    ReportIntakeLosses();
     hooks.RunNameLookups(*this);
     g_nTick = n + 1;
     m_bInTick = false;

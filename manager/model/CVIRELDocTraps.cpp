@@ -37,12 +37,26 @@ std::string PacketAlertText(const std::string& strText) {
 
 } // namespace
 
+std::string CVIRELDoc::CutTrapEventText(const std::string& strText) {
+    if (strText.size() <= kMaxTrapEventText) {
+        return strText;
+    }
+    // Never inside a UTF-8 character.
+    size_t n = kMaxTrapEventText;
+    while (n > 0 && (static_cast<unsigned char>(strText[n]) & 0xC0) == 0x80) {
+        --n;
+    }
+    return strText.substr(0, n) + kTrapCutMark;
+}
+
 void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strText) {
     if (m_bIgnTrapAf && strText.find("SNMPv3認証エラー") != std::string::npos) {
         return;
     }
     const std::string trapOid = rules::TrimBlanks(GetValueText(strText, "snmpTrapOID.0"));
-    const std::string eventText = trapOid == "packetAlert" ? PacketAlertText(strText) : strText;
+    const std::string wholeText = trapOid == "packetAlert" ? PacketAlertText(strText) : strText;
+    // The rules match the whole text; the event and the actions get it cut.
+    const std::string eventText = CutTrapEventText(wholeText);
     int32_t nLevel = 1;
 
     // Copies: an action may log, and logging must not pull the lists from under the loop.
@@ -70,7 +84,7 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
                 continue;
             }
             const std::string regex = rules::TrimBlanks(rule.strRegex);
-            if (!regex.empty() && !rules::RegexMatchesWhole(regex, eventText)) {
+            if (!regex.empty() && !rules::RegexMatchesWhole(regex, wholeText)) {
                 continue;
             }
             RunAction(rule.strAction, rule.strParams, strNode, "TRAP受信", eventText);

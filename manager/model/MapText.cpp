@@ -96,6 +96,21 @@ bool ReadUnsigned(const std::string& word, uint32_t& n) {
     return true;
 }
 
+bool ReadTimeout(const std::string& word, int32_t& n, bool bKeepDefault) {
+    const char* p = word.c_str();
+    char* end = nullptr;
+    const long long v = strtoll(p, &end, 10);
+    if (end == p) {
+        return false;
+    }
+    if (bKeepDefault && v == -1) {
+        n = -1;
+    } else {
+        n = static_cast<int32_t>(v < 0 ? 0 : v > kMaxTimeout ? kMaxTimeout : v);
+    }
+    return true;
+}
+
 std::string Underscored(std::string text) {
     for (char& c : text) {
         if (c == ' ') {

@@ -23,6 +23,10 @@ bool StartsWith(std::string_view text, std::string_view prefix);
 // A decimal integer at the start of the word (as "%d" reads it); false when there is none.
 bool ReadInt(const std::string& word, int32_t& n);
 bool ReadUnsigned(const std::string& word, uint32_t& n);
+// A time-out in seconds as read from a map: 0 to an hour; -1 (the map's default) when bKeepDefault
+// and the word says -1. Multiplying it to micro-seconds can then never overflow.
+inline constexpr int32_t kMaxTimeout = 3600;
+bool ReadTimeout(const std::string& word, int32_t& n, bool bKeepDefault);
 // Every blank replaced by '_'.
 std::string Underscored(std::string text);
 // "%d" for 32-bit values.

@@ -2,8 +2,6 @@
 
 #include "manager/netsvc/ReceivedText.h"
 
-#include <QSocketNotifier>
-
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -26,9 +24,6 @@ constexpr int K_HEX = CDHCPMonitor::kKindHex;
 constexpr int K_TEXT = CDHCPMonitor::kKindText;
 constexpr int K_TYPE = CDHCPMonitor::kKindMessageType;
 constexpr int K_BOOL = CDHCPMonitor::kKindBoolean;
-
-// Datagrams taken per notification before the event loop gets its turn again.
-constexpr int kBurst = 64;
 
 void AppendHex(std::string* out, const uint8_t* data, size_t len) {
     char buf[4];
@@ -127,24 +122,13 @@ const std::vector<_DHCPOPTION>& CDHCPMonitor::OptionTable() {
     return kTable;
 }
 
-CDHCPMonitor::CDHCPMonitor() {
+CDHCPMonitor::CDHCPMonitor() : m_receiver("DHCP monitor", CDHCPRecvEntry::kFrameSize) {
     // A later row with the same code replaces an earlier one (255: "END" by the last row).
     for (const _DHCPOPTION& row : OptionTable())
         m_optionMap[row.nCode] = row;
 }
 
-CDHCPMonitor::~CDHCPMonitor() {
-    CloseSocket();
-}
-
-void CDHCPMonitor::CloseSocket() {
-    m_notifier.reset();
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
-    }
-    m_nPort = 0;
-}
+CDHCPMonitor::~CDHCPMonitor() = default;
 
 int CDHCPMonitor::ServicePort(int mode) {
     const bool server = mode == kModeClientSide;
@@ -159,47 +143,23 @@ bool CDHCPMonitor::Start(int mode) {
 
 bool CDHCPMonitor::StartOnPort(int mode, int port) {
     m_entryList.clear();
-    CloseSocket();
+    m_receiver.Close();
+    m_nQueueFull = 0;
     m_strError.clear();
     if (mode != kModeClientSide && !platform::GetLocalAdapterMac(&m_adapterMac)) {
         m_strError = "DHCP monitor: no local network adapter";
         return false;
     }
-    if (port < 0 || port > 65535) {
-        m_strError = "DHCP monitor: invalid UDP port " + std::to_string(port);
-        return false;
-    }
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        m_strError =
-            std::string("DHCP monitor: cannot create a UDP socket: ") + std::strerror(errno);
-        return false;
-    }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    a.sin_port = htons(uint16_t(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        m_strError = "DHCP monitor: cannot bind UDP port " + std::to_string(port) + ": " +
-                     std::strerror(errno);
-        close(fd);
-        return false;
-    }
     // Replies to clients without an address go to the limited broadcast address.
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    m_fd = fd;
-    m_nPort = ntohs(a.sin_port);
-    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnReceive(0); });
-    return true;
+    const bool bOpen = m_receiver.Open(
+        port, true, [this](std::string_view d, const sockaddr_in&) { OnDatagram(d); });
+    m_strError = m_receiver.GetError();
+    return bOpen;
 }
 
 void CDHCPMonitor::Stop() {
     m_entryList.clear();
-    CloseSocket();
+    m_receiver.Close();
 }
 
 void CDHCPMonitor::OnClose(int /*error*/) {
@@ -207,23 +167,20 @@ void CDHCPMonitor::OnClose(int /*error*/) {
 }
 
 void CDHCPMonitor::OnReceive(int error) {
-    if (error != 0 || m_fd < 0)
+    if (error == 0)
+        m_receiver.OnReceive();
+}
+
+void CDHCPMonitor::OnDatagram(std::string_view datagram) {
+    if (m_entryList.size() >= kMaxQueued) {
+        ++m_nQueueFull;
         return;
-    for (int i = 0; i < kBurst; ++i) {
-        auto entry = std::make_unique<CDHCPRecvEntry>();
-        // MSG_TRUNC gives the datagram's real length, so one too long is known and dropped.
-        const ssize_t n = recv(m_fd, entry->m_frame.data(), entry->m_frame.size(), MSG_TRUNC);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (size_t(n) > CDHCPRecvEntry::kFrameSize)
-            continue;
-        entry->m_nLength = int(n);
-        if (Decode(*entry))
-            m_entryList.push_back(std::move(entry));
     }
+    auto entry = std::make_unique<CDHCPRecvEntry>();
+    std::memcpy(entry->m_frame.data(), datagram.data(), datagram.size());
+    entry->m_nLength = int(datagram.size());
+    if (Decode(*entry))
+        m_entryList.push_back(std::move(entry));
 }
 
 bool CDHCPMonitor::Decode(CDHCPRecvEntry& entry) const {

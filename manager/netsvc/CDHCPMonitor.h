@@ -3,8 +3,10 @@
 // cookie as a CDHCPRecvEntry with its options decoded into text. Mode 1 watches the server
 // port and sees what clients send; any other mode watches the client port and sees what
 // servers answer, and starts only on a machine with a local network adapter.
-// Non-blocking socket watched by a QSocketNotifier; runs on the thread that started it.
+// Runs on the thread that started it; what the kernel, the size limit or a full queue drops is
+// counted.
 #include "manager/netsvc/CDHCPRecvEntry.h"
+#include "manager/netsvc/CUdpReceiver.h"
 #include "platform/LocalAdapter.h"
 
 #include <list>
@@ -12,8 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class QSocketNotifier;
 
 // One row of the option table: code, name, value kind.
 struct _DHCPOPTION {
@@ -68,9 +68,13 @@ public:
     // The 64 rows of the option table, in table order.
     static const std::vector<_DHCPOPTION>& OptionTable();
 
-    bool IsOpen() const { return m_fd >= 0; }
-    int GetPort() const { return m_nPort; }
+    bool IsOpen() const { return m_receiver.IsOpen(); }
+    int GetPort() const { return m_receiver.GetPort(); }
     const std::string& GetError() const { return m_strError; }
+    uint64_t GetQueueDrops() const { return m_receiver.GetQueueDrops(); }
+    uint64_t GetOtherDrops() const { return m_receiver.GetOversizeDrops() + m_nQueueFull; }
+    // Packets held between two ticks.
+    static constexpr size_t kMaxQueued = 5000;
     const std::map<int, _DHCPOPTION>& GetOptionMap() const { return m_optionMap; }
 
     static constexpr uint8_t kMagicCookie[4] = {0x63, 0x82, 0x53, 0x63};
@@ -78,12 +82,11 @@ public:
     std::list<std::unique_ptr<CDHCPRecvEntry>> m_entryList; // oldest first; emptied by the tick
 
 private:
-    void CloseSocket();
+    void OnDatagram(std::string_view datagram);
 
     std::map<int, _DHCPOPTION> m_optionMap;
     platform::MacAddress m_adapterMac{}; // the local adapter found by a server-side start
-    int m_fd = -1;
-    int m_nPort = 0;
+    CUdpReceiver m_receiver;
     std::string m_strError;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    uint64_t m_nQueueFull = 0;
 };

@@ -2,15 +2,8 @@
 
 #include "manager/netsvc/ReceivedText.h"
 
-#include <QSocketNotifier>
-
 #include <arpa/inet.h>
-#include <cerrno>
 #include <climits>
-#include <cstring>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,87 +27,42 @@ int ReadPri(std::string_view text) {
     return int(negative ? -value : value);
 }
 
-// Inbound datagrams taken per notification before the event loop gets its turn again.
-constexpr int kBurst = 64;
-
 } // namespace
 
-CSyslogd::CSyslogd() = default;
+CSyslogd::CSyslogd() : m_receiver("syslog", kMaxDatagram) {}
 
-CSyslogd::~CSyslogd() {
-    CloseSocket();
-}
-
-void CSyslogd::CloseSocket() {
-    m_notifier.reset();
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
-    }
-    m_nPort = 0;
-}
+CSyslogd::~CSyslogd() = default;
 
 bool CSyslogd::Start(int port) {
     m_lineList.clear();
-    CloseSocket();
-    m_strError.clear();
-    if (port < 0 || port > 65535) {
-        m_strError = "syslog: invalid UDP port " + std::to_string(port);
-        return false;
-    }
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        m_strError = std::string("syslog: cannot create a UDP socket: ") + std::strerror(errno);
-        return false;
-    }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    a.sin_port = htons(uint16_t(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        m_strError =
-            "syslog: cannot bind UDP port " + std::to_string(port) + ": " + std::strerror(errno);
-        close(fd);
-        return false;
-    }
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    m_fd = fd;
-    m_nPort = ntohs(a.sin_port);
-    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnReceive(0); });
-    return true;
+    m_nQueueFull = 0;
+    const bool bOpen = m_receiver.Open(
+        port, false, [this](std::string_view d, const sockaddr_in& from) { OnDatagram(d, from); });
+    m_strError = m_receiver.GetError();
+    return bOpen;
 }
 
 void CSyslogd::Stop() {
     m_lineList.clear();
-    CloseSocket();
+    m_receiver.Close();
 }
 
 void CSyslogd::OnReceive(int error) {
-    if (error != 0 || m_fd < 0)
+    if (error == 0)
+        m_receiver.OnReceive();
+}
+
+void CSyslogd::OnDatagram(std::string_view datagram, const sockaddr_in& from) {
+    if (m_lineList.size() >= kMaxQueued) {
+        ++m_nQueueFull;
         return;
-    char buf[kMaxDatagram + 1];
-    for (int i = 0; i < kBurst; ++i) {
-        sockaddr_in from{};
-        socklen_t fromLen = sizeof from;
-        // MSG_TRUNC gives the datagram's real length, so one too long is known and dropped.
-        const ssize_t n = recvfrom(m_fd, buf, sizeof buf, MSG_TRUNC,
-                                   reinterpret_cast<sockaddr*>(&from), &fromLen);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            break; // EAGAIN, or an error the next datagram may not have
-        }
-        if (size_t(n) > kMaxDatagram)
-            continue;
-        char addr[INET_ADDRSTRLEN] = "0.0.0.0";
-        if (from.sin_family == AF_INET)
-            inet_ntop(AF_INET, &from.sin_addr, addr, sizeof addr);
-        std::string line;
-        if (MakeLine(std::string_view(buf, size_t(n)), addr, &line))
-            m_lineList.push_back(std::move(line));
     }
+    char addr[INET_ADDRSTRLEN] = "0.0.0.0";
+    if (from.sin_family == AF_INET)
+        inet_ntop(AF_INET, &from.sin_addr, addr, sizeof addr);
+    std::string line;
+    if (MakeLine(datagram, addr, &line))
+        m_lineList.push_back(std::move(line));
 }
 
 bool CSyslogd::MakeLine(std::string_view datagram, const std::string& sender, std::string* line) {

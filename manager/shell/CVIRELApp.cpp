@@ -31,7 +31,7 @@ CVIRELApp* GetVirelApp() {
     return g_pApp;
 }
 
-CVIRELApp::CVIRELApp() : m_hooks(*this), m_profile(setup::kProgram) {
+CVIRELApp::CVIRELApp() : CReceiverHost(m_doc), m_hooks(*this), m_profile(setup::kProgram) {
     g_pApp = this;
     m_doc.SetHost(this);
     m_doc.SetMonitorHooks(&m_hooks);
@@ -391,41 +391,6 @@ bool CVIRELApp::HasCommand(int nId) const {
 }
 
 // ---- Host of the document
-
-bool CVIRELApp::StartSyslog(uint32_t nPort) {
-    m_doc.m_syslogd.Stop();
-    return m_doc.m_syslogd.Start(static_cast<int>(nPort));
-}
-
-void CVIRELApp::StopSyslog() {
-    m_doc.m_syslogd.Stop();
-}
-
-bool CVIRELApp::StartDhcpMonitor(int nMode) {
-    // The document's modes: 1 the client side, 0 the server side.
-    CDHCPMonitor& monitor = nMode == 1 ? m_doc.m_dhcpClientSide : m_doc.m_dhcpServerSide;
-    monitor.Stop();
-    return monitor.Start(nMode == 1 ? CDHCPMonitor::kModeClientSide
-                                    : CDHCPMonitor::kModeServerSide);
-}
-
-void CVIRELApp::StopDhcpMonitor(int nMode) {
-    (nMode == 1 ? m_doc.m_dhcpClientSide : m_doc.m_dhcpServerSide).Stop();
-}
-
-bool CVIRELApp::RestartTrapListener(uint32_t nPort) {
-    if (m_trapListener.IsOpen())
-        m_trapListener.Close();
-    if (nPort == 0)
-        return true;
-    if (!m_bSnmpStarted)
-        return false;
-    return m_trapListener.Open(static_cast<int>(nPort), "0.0.0.0");
-}
-
-void CVIRELApp::CloseTrapListener() {
-    m_trapListener.Close();
-}
 
 void CVIRELApp::ShowMessage(const std::string& strText) {
     VirelMessageBox(m_pMainWnd.get(), QString::fromStdString(strText), MB_OK);

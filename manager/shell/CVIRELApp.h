@@ -3,9 +3,8 @@
 // as long as the process (trap listener, icon table and image lists, polling catalog, DHCP
 // address maps, sub-map flag), the list helpers and the "Setup" settings commands. It is the
 // document's host and the engine's hooks.
-#include "common/snmp/CSnmpTrapListener.h"
 #include "manager/model/CIconTable.h"
-#include "manager/model/CMapDocHost.h"
+#include "manager/model/CReceiverHost.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CArpTable.h"
 #include "manager/shell/CShellMonitorHooks.h"
@@ -33,7 +32,7 @@ class QMenu;
 class QTreeWidget;
 class QWidget;
 
-class CVIRELApp : public CMapDocHost {
+class CVIRELApp : public CReceiverHost {
 public:
     // What the start-up runs; tests leave out the slow or shared parts.
     struct tagStartOptions {
@@ -92,18 +91,11 @@ public:
     // The whole stored value of tool n (1..3), or empty when it holds no TAB.
     std::string GetUserTool(int n);
 
-    // ---- Host of the document.
-    bool RestartTrapListener(uint32_t nPort) override;
-    void CloseTrapListener() override;
-    bool StartSyslog(uint32_t nPort) override;
-    void StopSyslog() override;
-    bool StartDhcpMonitor(int nMode) override;
-    void StopDhcpMonitor(int nMode) override;
+    // ---- Host of the document (the receivers are the base's).
     bool IsSubMapMode() const override { return m_bSubMap; }
     void ShowMessage(const std::string& strText) override;
     bool AskYesNo(const std::string& strText) override;
     bool GetMainWindowRect(tagRect& rc) const override;
-    CSnmpTrapListener& GetTrapListener() { return m_trapListener; }
     CArpTable& GetArpTable() { return m_arpTable; }
 
     // ---- Icon table.
@@ -152,13 +144,11 @@ private:
     void ReadCatalogFile(const std::string& strPath);
     void AfterDocumentChange();
 
-    CSnmpTrapListener m_trapListener;
     CArpTable m_arpTable;
     std::string m_strAppDir;
     std::vector<QPixmap> m_largeImages;
     std::vector<QPixmap> m_smallImages;
     bool m_bSubMap = false;
-    bool m_bSnmpStarted = false;
     bool m_bInitDone = false;
 
     CVIRELDoc m_doc;

@@ -2,7 +2,9 @@
 //
 // Loads the map into the document with no window, prints what it holds, with --run watches it
 // for that many seconds (the tick armed as the map canvas arms it) and, with --save, writes it
-// back. Closing the map at the end saves the polling logs and the event log. Exit codes: 0 done, 1
+// back. With --run the map's receivers open as in the manager (trap listener, syslog receiver,
+// DHCP monitors), and their traps, messages and packets go through the map's rules. Closing
+// the map at the end saves the polling logs and the event log. Exit codes: 0 done, 1
 // the map cannot be read, 2 it cannot be written, 64 wrong arguments.
 #include <QCoreApplication>
 #include <QTimer>
@@ -11,13 +13,37 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/snmp/MibTree.h"
 #include "common/snmp/SnmpLibrary.h"
+#include "manager/model/CEventLog.h"
 #include "manager/model/CEventSink.h"
 #include "manager/model/CMonitorTimer.h"
+#include "manager/model/CReceiverHost.h"
 #include "manager/model/CVIRELDoc.h"
 #include "platform/ProgramFolder.h"
 
 namespace {
+
+// Messages the document would show go to the error output.
+class CDriverHost : public CReceiverHost {
+public:
+    using CReceiverHost::CReceiverHost;
+    void ShowMessage(const std::string& strText) override {
+        fprintf(stderr, "%s\n", strText.c_str());
+    }
+};
+
+// Counts the trap events beside the headless sink's totals.
+class CDriverSink : public CHeadlessEventSink {
+public:
+    void AddEvent(const CEventLog& entry) override {
+        CHeadlessEventSink::AddEvent(entry);
+        if (entry.m_nType == 3) {
+            ++m_nTraps;
+        }
+    }
+    long m_nTraps = 0;
+};
 
 int Usage() {
     fprintf(stderr,
@@ -68,11 +94,19 @@ int main(int argc, char** argv) {
     platform::SetProgramFolder(folder);
     if (runSeconds >= 0) {
         InitSnmpLibrary(kSnmpAppManager, folder);
+        // Trap rules name their traps as the manager reads them.
+        LoadMibs(platform::ProgramPath("Log\\MIBLOG.txt"), platform::ProgramPath("MibDescr"));
     }
 
-    CHeadlessEventSink sink;
+    CDriverSink sink;
     CVIRELDoc doc;
+    // Without --run nothing is watched: the receivers stay closed.
+    CDriverHost host(doc);
+    host.SetSnmpStarted(runSeconds >= 0);
     doc.SetEventSink(&sink);
+    if (runSeconds >= 0) {
+        doc.SetHost(&host);
+    }
     if (!doc.OnNewDocument() || !doc.OnOpenDocument(mapPath)) {
         fprintf(stderr, "cannot read %s\n", mapPath.c_str());
         return 1;
@@ -84,14 +118,21 @@ int main(int argc, char** argv) {
     }
     printf("objects %zu lines %zu interfaces %zu pollings %zu events %zu\n", doc.m_objectMap.size(),
            doc.m_lineList.size(), nInterfaces, nPollings, doc.m_eventList.size());
+    // A caller waits for this line: the map's receivers are open from here on.
+    fflush(stdout);
     if (runSeconds >= 0) {
-        CMonitorTimer timer(doc);
+        CMonitorTimer timer(doc, &host);
         timer.Start();
         QTimer::singleShot(static_cast<int>(runSeconds * 1000), Qt::PreciseTimer, &app,
                            &QCoreApplication::quit);
         app.exec();
         timer.Stop();
-        printf("ticks %ld events %zu\n", timer.Ticks(), doc.m_eventList.size());
+        // What came in and what the receivers lost, for benches and tests.
+        printf("ticks %ld events %zu traps %ld trapdrops %llu syslogdrops %llu\n", timer.Ticks(),
+               doc.m_eventList.size(), sink.m_nTraps,
+               static_cast<unsigned long long>(host.GetTrapDrops()),
+               static_cast<unsigned long long>(doc.m_syslogd.GetQueueDrops() +
+                                               doc.m_syslogd.GetOtherDrops()));
         // The value logs belong to the watched map, also when it is saved under another name.
         doc.SavePollingLogs();
     }
@@ -101,6 +142,7 @@ int main(int argc, char** argv) {
         rc = 2;
     }
     doc.OnCloseDocument();
+    doc.SetHost(nullptr);
     doc.SetEventSink(nullptr);
     if (runSeconds >= 0) {
         ShutdownSnmpLibrary(kSnmpAppManager);

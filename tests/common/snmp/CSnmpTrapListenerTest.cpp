@@ -5,49 +5,25 @@
 #include "common/snmp/MibTree.h"
 #include "common/snmp/SnmpResultText.h"
 #include "tests/common/snmp/SnmpTestEnv.h"
+#include "tests/support/SpawnProcess.h"
+#include "tests/support/UdpFlood.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace testsupport;
 
 namespace {
 
-// Starts a sender with its own config and persistent folder, so nothing of the user's
-// ~/.snmp is read or written. Returns its pid, -1 on failure.
+// Starts a sender with its own config and persistent folder. Returns its pid, -1 on failure.
 pid_t Spawn(const TempDir& dir, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"HOME=" + dir.Path(), "SNMPCONFPATH=" + dir.Path(),
-                                    "SNMP_PERSISTENT_DIR=" + dir.Path(),
-                                    "MIBS=", "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string log = dir.File("sender.log");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
+    return SpawnWithOutput(args, dir.File("sender.log"), SnmpSenderEnv(dir.Path()));
 }
 
 // Runs a sender to its end while the pump keeps serving the listener (an inform waits for
@@ -379,4 +355,18 @@ TEST_F(TrapListenerTest, OpenCloseResetAndABusyPort) {
     EXPECT_EQ(GetSnmpSocketCount(), before - 1);
     // The port is free again.
     EXPECT_TRUE(other.OpenTrapListener(m_nPort, "127.0.0.1"));
+}
+
+TEST_F(TrapListenerTest, WhatTheKernelDropsInAFloodIsCounted) {
+    CSnmpTrapListener listener;
+    const int nPort = FreeUdpPort();
+    ASSERT_TRUE(listener.Open(nPort, "127.0.0.1"));
+    EXPECT_EQ(listener.GetQueueDrops(), 0u);
+    // Nothing reads meanwhile: the socket's queue overflows.
+    ASSERT_GT(FloodUdp(nPort, std::string(1000, 'x'), 20000), 0);
+    EXPECT_GT(listener.GetQueueDrops(), 0u);
+    EXPECT_EQ(listener.GetQueueFullDrops(), 0u);
+    const uint64_t nDrops = listener.GetQueueDrops();
+    listener.Close();
+    EXPECT_EQ(listener.GetQueueDrops(), nDrops);
 }

@@ -170,7 +170,8 @@ TEST_F(DailyJobsTest, DroppedEventsRewriteTheLogAndSavePlogFollowsTheSetting) {
     for (int i = 0; i < 5; ++i) {
         m_doc.AddEventLog(0, 2, "r1", "e" + std::to_string(i));
     }
-    ASSERT_EQ(m_doc.m_nDroppedEvents, 3);
+    // The file holds an entry more than the list (it is rewritten once it holds twice the list).
+    ASSERT_EQ(m_doc.m_nDroppedEvents, 1);
     const std::string logFile = CVIRELDoc::EventLogPath(m_doc.GetTitle());
     const std::string plog = m_dir.File("log/net-" + p.m_strId + ".log");
     for (int nSave : {0, 1}) {

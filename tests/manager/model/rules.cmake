@@ -14,3 +14,7 @@ if(TARGET manager_model AND TARGET common)
     add_dependencies(TrapProcessTest program_folder)
   endif()
 endif()
+if(TARGET manager_model)
+  orvale_add_test(IntakeBoundsTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/IntakeBoundsTest.cpp
+                  LIBS manager_model TIMEOUT 120)
+endif()

@@ -6,6 +6,7 @@
 #include "tests/manager/netsvc/ProbeTestUtil.h"
 #include "tests/manager/netsvc/ReceiverTestUtil.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/UdpFlood.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,19 @@ TEST_F(SyslogReceiver, RawDatagramsIgnoredTooLongAndEncodings) {
     EXPECT_EQ(lines[2], "127.0.0.1\t3\tエラー ユーザ " + longest.substr(4));
     EXPECT_EQ(lines[3], "127.0.0.1\t5\t通知 ユーザ " + text);
     EXPECT_EQ(lines[4], "127.0.0.1\t5\t通知 ユーザ end");
+    // The over-size one is counted as lost.
+    EXPECT_EQ(m_syslogd.GetOtherDrops(), 1u);
+    EXPECT_EQ(m_syslogd.GetQueueDrops(), 0u);
+}
+
+TEST_F(SyslogReceiver, AFloodIsCountedToTheLastDatagram) {
+    // Sent while nothing reads: the socket's queue overflows and the kernel drops the rest.
+    const int sent = testsupport::FloodUdp(m_nPort, "<13>" + std::string(1000, 'f'), 20000);
+    // The last one read carries the kernel's count: read until the socket is empty.
+    probetest::RunFor(300);
+    const uint64_t lost = m_syslogd.GetQueueDrops() + m_syslogd.GetOtherDrops();
+    EXPECT_GT(m_syslogd.GetQueueDrops(), 0u);
+    EXPECT_EQ(m_syslogd.m_lineList.size() + lost, size_t(sent));
 }
 
 TEST_F(SyslogReceiver, RestartAndStopEmptyTheQueue) {
