@@ -2,13 +2,12 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/model/MapText.h"
 
 using maptext::Num;
 using maptext::ReadInt;
-using maptext::StartsWith;
-using maptext::Trim;
 using maptext::Words;
 
 CNodeNetwork::CNodeNetwork() = default;
@@ -79,7 +78,7 @@ constexpr std::pair<const char*, Key> kKeys[] = {
 
 Key MatchKey(const std::string& line) {
     for (const auto& [name, key] : kKeys) {
-        if (StartsWith(line, name)) {
+        if (text::StartsWith(line, name)) {
             return key;
         }
     }
@@ -174,7 +173,7 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
 
     // Lines end at LF only: a "}" inside a rule or a description is text. The block's closing
     // brace is the last character; a last line "...}" (older files) loses just that brace.
-    std::string text = Trim(strText, " \t\r\n");
+    std::string text = text::Trim(strText, " \t\r\n");
     std::vector<std::string> lines;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -192,7 +191,7 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
     }
 
     for (std::string& raw : lines) {
-        std::string line = Trim(raw, " \t\r");
+        std::string line = text::Trim(raw, " \t\r");
         switch (MatchKey(line)) {
         case Key::Timeout:
             ReadNumber(line, m_nTimeout);
@@ -270,7 +269,7 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
             }
             auto pPolling = std::make_unique<CPolling>();
             pPolling->m_strDescription = description;
-            pPolling->m_strDefinition = Trim(words[1]);
+            pPolling->m_strDefinition = text::Trim(words[1], text::kBlankTab);
             pPolling->SetLevel(words[2]);
             int32_t n = 0;
             if (words.size() >= 4 && ReadInt(words[3], n)) {
@@ -292,7 +291,7 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
             if (blank == std::string::npos) {
                 break;
             }
-            std::string rule = Trim(line.substr(blank + 1));
+            std::string rule = text::Trim(line.substr(blank + 1), text::kBlankTab);
             (MatchKey(line) == Key::Alarm ? m_alarmRules : m_trapRules).push_back(rule);
             break;
         }

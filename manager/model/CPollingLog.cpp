@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/PollingNumber.h"
 #include "platform/AtomicFile.h"
@@ -59,7 +60,7 @@ std::string FileTitle(const std::string& path) {
 }
 
 std::string CsvCell(const std::string& text) {
-    return "\"" + polling::ReplaceAll(text, "\"", "\"\"") + "\"";
+    return "\"" + text::ReplaceAll(text, "\"", "\"\"") + "\"";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "common/snmp/CPacketDecoder.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CDocView.h"
 #include "manager/model/CRuleRegex.h"
 #include "manager/model/CRuleText.h"
@@ -41,7 +42,8 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
     if (m_bIgnTrapAf && strText.find("SNMPv3認証エラー") != std::string::npos) {
         return;
     }
-    const std::string trapOid = rules::TrimBlanks(GetValueText(strText, "snmpTrapOID.0"));
+    const std::string trapOid =
+        text::Trim(GetValueText(strText, "snmpTrapOID.0"), text::kBlankLine);
     const std::string eventText = trapOid == "packetAlert" ? PacketAlertText(strText) : strText;
     int32_t nLevel = 1;
 
@@ -69,7 +71,7 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
             if (rule.strLevel == "OFF") {
                 continue;
             }
-            const std::string regex = rules::TrimBlanks(rule.strRegex);
+            const std::string regex = text::Trim(rule.strRegex, text::kBlankLine);
             if (!regex.empty() && !rules::RegexMatchesWhole(regex, eventText)) {
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "manager/settings/CAddModAlarmList.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CRuleRegex.h"
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/MailBodyText.h"
@@ -17,12 +18,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using text::Q;
+
 namespace {
 const char kNoNode[] = "指定しない";
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 } // namespace
 
 CAddModAlarmList::CAddModAlarmList(QWidget* pParent) : QDialog(pParent) {

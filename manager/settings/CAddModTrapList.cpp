@@ -1,5 +1,6 @@
 #include "manager/settings/CAddModTrapList.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/MailBodyText.h"
 #include "manager/settings/RuleProgramFile.h"
@@ -20,11 +21,7 @@
 
 #include <vector>
 
-namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-} // namespace
+using text::Q;
 
 CAddModTrapList::CAddModTrapList(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle(QStringLiteral("TRAPの設定"));

@@ -1,6 +1,7 @@
 #include "manager/shell/CMapClipboard.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 
 #include <cerrno>
@@ -12,13 +13,6 @@ namespace mapclip {
 namespace {
 
 constexpr const char* kBlanks = " \t\r";
-
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(kBlanks);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(kBlanks) - b + 1);
-}
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -82,7 +76,7 @@ std::vector<std::string> PasteBlock(CVIRELDoc& doc, const std::string& block, in
         size_t eol = text.find('\n', pos);
         if (eol == std::string::npos)
             eol = text.size();
-        const std::string line = Trim(text.substr(pos, eol - pos));
+        const std::string line = text::Trim(text.substr(pos, eol - pos), kBlanks);
         pos = eol + 1;
         if (line.empty() || line[0] == '#')
             continue;

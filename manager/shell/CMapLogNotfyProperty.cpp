@@ -1,6 +1,7 @@
 #include "manager/shell/CMapLogNotfyProperty.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CFolderDialog.h"
 #include "manager/shell/CVIRELApp.h"
@@ -20,15 +21,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using text::Q;
+
 namespace {
 
 CMapLogNotfyProperty::ReportLogRunner g_reportLogRunner;
 CMapLogNotfyProperty::RuleEditor g_trapEditor;
 CMapLogNotfyProperty::RuleEditor g_alarmEditor;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 const char* const kTrapColumns[] = {"監視ﾚﾍﾞﾙ", "TRAP識別子", "ｱｸｼｮﾝ種別     ",
                                     "ｱｸｼｮﾝ定義         ", "TRAP検索文字列   "};

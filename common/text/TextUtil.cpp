@@ -1,0 +1,71 @@
+#include "common/text/TextUtil.h"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+
+namespace text {
+
+std::string_view TrimView(std::string_view text, std::string_view chars) {
+    const size_t b = text.find_first_not_of(chars);
+    if (b == std::string_view::npos)
+        return {};
+    return text.substr(b, text.find_last_not_of(chars) - b + 1);
+}
+
+std::string Trim(std::string_view text, std::string_view chars) {
+    return std::string(TrimView(text, chars));
+}
+
+std::string TrimLeft(std::string_view text, std::string_view chars) {
+    const size_t b = text.find_first_not_of(chars);
+    return b == std::string_view::npos ? std::string() : std::string(text.substr(b));
+}
+
+std::string TrimRight(std::string_view text, std::string_view chars) {
+    const size_t e = text.find_last_not_of(chars);
+    return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.starts_with(prefix);
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    for (size_t hit; (hit = text.find(from, pos)) != std::string_view::npos;
+         pos = hit + from.size()) {
+        out.append(text.substr(pos, hit - pos));
+        out.append(to);
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+bool ReadIpv4(const std::string& text, uint32_t& n, Ipv4Form form) {
+    in_addr a{};
+    const bool ok = form == Ipv4Form::Classic ? inet_aton(text.c_str(), &a) != 0
+                                              : inet_pton(AF_INET, text.c_str(), &a) == 1;
+    if (!ok)
+        return false;
+    n = ntohl(a.s_addr);
+    return true;
+}
+
+uint32_t Ipv4Number(const std::string& text, Ipv4Form form) {
+    uint32_t n = 0;
+    return !text.empty() && ReadIpv4(text, n, form) ? n : 0xFFFFFFFFu;
+}
+
+std::string Ipv4Text(uint32_t n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", n >> 24, (n >> 16) & 0xFF, (n >> 8) & 0xFF,
+                  n & 0xFF);
+    return buf;
+}
+
+} // namespace text
