@@ -217,28 +217,79 @@ TEST(SmtpArgumentsTest, ARefusedConnectEndsIdleAndFailed) {
     close(fd);
 }
 
-TEST(SmtpArgumentsTest, AServerThatHangsUpMidwayFailsTheMail) {
-    svctest::EnsureApp();
+// A non-blocking listener on a free loopback port; -1 when none could be opened.
+int LoopbackListener(int& port) {
     int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     socklen_t len = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    listen(listener, 1);
-    CSMTPC smtp;
-    smtp.SetServer("127.0.0.1", ntohs(a.sin_port), 0, "", "");
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
+        listen(listener, 1) != 0) {
+        if (listener >= 0)
+            close(listener);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return listener;
+}
+
+// Starts a mail to a server on listener and accepts its connection; -1 when none came.
+int StartMailTo(CSMTPC& smtp, int listener, int port) {
+    smtp.SetServer("127.0.0.1", port, 0, "", "");
     std::vector<std::string> parts{"body"};
-    ASSERT_TRUE(smtp.SendMail("a@x", "me@x", "s", parts));
+    if (!smtp.SendMail("a@x", "me@x", "s", parts))
+        return -1;
     int conn = -1;
-    ASSERT_TRUE(
-        svctest::RunUntil([&] { return (conn = accept(listener, nullptr, nullptr)) >= 0; }, 5000));
+    svctest::RunUntil([&] { return (conn = accept(listener, nullptr, nullptr)) >= 0; }, 5000);
+    return conn;
+}
+
+TEST(SmtpArgumentsTest, AServerThatHangsUpMidwayFailsTheMail) {
+    svctest::EnsureApp();
+    int port = 0;
+    const int listener = LoopbackListener(port);
+    ASSERT_GE(listener, 0);
+    CSMTPC smtp;
+    const int conn = StartMailTo(smtp, listener, port);
+    ASSERT_GE(conn, 0);
     // A greeting cut off before its line end, then the end of the connection.
     ASSERT_EQ(send(conn, "220 half", 8, 0), 8);
     close(conn);
     EXPECT_TRUE(svctest::RunUntil([&] { return smtp.m_nState == CSMTPC::kIdle; }, 5000));
     EXPECT_EQ(smtp.m_nResult, -1);
+    close(listener);
+}
+
+// A server that streams a greeting without ever ending the line: the client gives up once
+// its reply buffer is full instead of growing it without bound.
+TEST(SmtpArgumentsTest, AReplyWithoutLineEndFailsAtTheBufferCap) {
+    svctest::EnsureApp();
+    int port = 0;
+    const int listener = LoopbackListener(port);
+    ASSERT_GE(listener, 0);
+    CSMTPC smtp;
+    const int conn = StartMailTo(smtp, listener, port);
+    ASSERT_GE(conn, 0);
+    std::string chunk(64 * 1024, 'x');
+    chunk.replace(0, 4, "220 ");
+    size_t sent = 0;
+    const bool idle = svctest::RunUntil(
+        [&] {
+            if (sent < 4 * CLineReader::kMaxBuffer) {
+                const ssize_t n =
+                    send(conn, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n > 0)
+                    sent += size_t(n);
+            }
+            return smtp.m_nState == CSMTPC::kIdle;
+        },
+        20000);
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(smtp.m_nResult, -1);
+    EXPECT_GT(sent, CLineReader::kMaxBuffer);
+    close(conn);
     close(listener);
 }
 
