@@ -1,5 +1,6 @@
 #include "manager/settings/CNodeTrapNotify.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CRuleText.h"
 #include "manager/model/CVIRELDoc.h"
@@ -17,17 +18,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using text::Q;
+using text::Std;
+
 namespace {
 
 enum TrapColumn { kTrapLevel, kTrapOid, kTrapAction, kTrapParams, kTrapRegex };
 enum AlarmColumn { kAlarmLevel, kAlarmAction, kAlarmParams, kAlarmRegex };
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string Std(const QString& s) {
-    return s.toStdString();
-}
 
 void SetIcon(QTreeWidgetItem* pItem, const std::string& strName) {
     if (CVIRELApp* pApp = GetVirelApp())
@@ -36,7 +33,7 @@ void SetIcon(QTreeWidgetItem* pItem, const std::string& strName) {
 
 // A notification row's image: the level without "_NOR"; "LOG" rules show "REPAIR".
 void SetAlarmIcon(QTreeWidgetItem* pItem, const std::string& strStored) {
-    std::string strLevel = rules::ReplaceAll(strStored, "_NOR", "");
+    std::string strLevel = text::ReplaceAll(strStored, "_NOR", "");
     SetIcon(pItem, strLevel == "LOG" ? std::string("REPAIR") : strLevel);
 }
 
@@ -208,21 +205,9 @@ bool CNodeTrapNotify::eventFilter(QObject* pObject, QEvent* pEvent) {
     return CNodePage::eventFilter(pObject, pEvent);
 }
 
-QTreeWidgetItem* CNodeTrapNotify::RowToEdit(QTreeWidget* pList) const {
-    QTreeWidgetItem* pCurrent = pList->currentItem();
-    if (pCurrent && pCurrent->isSelected())
-        return pCurrent;
-    QTreeWidgetItem* pFirst = nullptr;
-    for (QTreeWidgetItem* p : pList->selectedItems()) {
-        if (!pFirst || pList->indexOfTopLevelItem(p) < pList->indexOfTopLevelItem(pFirst))
-            pFirst = p;
-    }
-    return pFirst;
-}
-
 void CNodeTrapNotify::OnNewTrap() {
     CAddModTrapList dlg(this);
-    if (QTreeWidgetItem* pSelected = RowToEdit(m_pTrapList))
+    if (QTreeWidgetItem* pSelected = settings::RowToEdit(m_pTrapList))
         FillTrapEditor(dlg, pSelected);
     if (dlg.DoModal() != IDOK)
         return;
@@ -233,7 +218,7 @@ void CNodeTrapNotify::OnNewTrap() {
 }
 
 void CNodeTrapNotify::OnEditTrap() {
-    QTreeWidgetItem* pItem = RowToEdit(m_pTrapList);
+    QTreeWidgetItem* pItem = settings::RowToEdit(m_pTrapList);
     if (!pItem)
         return;
     CAddModTrapList dlg(this);
@@ -249,7 +234,7 @@ void CNodeTrapNotify::OnDeleteTraps() {
 
 void CNodeTrapNotify::OnNewAlarm() {
     CAddModAlarmList dlg(this);
-    if (QTreeWidgetItem* pSelected = RowToEdit(m_pAlarmList))
+    if (QTreeWidgetItem* pSelected = settings::RowToEdit(m_pAlarmList))
         FillAlarmEditor(dlg, pSelected);
     if (dlg.DoModal() != IDOK)
         return;
@@ -259,7 +244,7 @@ void CNodeTrapNotify::OnNewAlarm() {
 }
 
 void CNodeTrapNotify::OnEditAlarm() {
-    QTreeWidgetItem* pItem = RowToEdit(m_pAlarmList);
+    QTreeWidgetItem* pItem = settings::RowToEdit(m_pAlarmList);
     if (!pItem)
         return;
     CAddModAlarmList dlg(this);

@@ -11,6 +11,7 @@ class QDialogButtonBox;
 class QGroupBox;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QLineEdit;
 class QWidget;
 
@@ -34,5 +35,8 @@ void ConnectDialogButtons(QDialog* pDialog, QDialogButtonBox* pButtons,
 // A titled group: the list above, the three buttons right-aligned below it.
 QGroupBox* MakeListGroup(QWidget* pParent, const QString& strTitle, QTreeWidget* pList,
                          QPushButton* pNew, QPushButton* pEdit, QPushButton* pDelete);
+// The row an edit command works on: the current row when it is selected, else the first
+// selected row in list order; nullptr when nothing is selected.
+QTreeWidgetItem* RowToEdit(QTreeWidget* pList);
 
 } // namespace settings
