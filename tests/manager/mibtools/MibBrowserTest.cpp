@@ -586,29 +586,29 @@ TEST_F(MibBrowserTest, OpenForNodeTakesTheEffectiveSettings) {
     EXPECT_EQ(CMibBrowser::OpenForNode(m_doc, *pNode), nullptr);
 }
 
-TEST_F(MibBrowserTest, HeaderClickSortsByTheColumnsKind) {
+// The manager's host sorts by the column's kind (numbers as numbers; the shell's list tests
+// cover that); the browser hands every header click to it.
+TEST_F(MibBrowserTest, HeaderClickSortsThroughTheApplicationsListSort) {
     auto values = [&] {
         QStringList out;
         for (int i = 0; i < List().topLevelItemCount(); ++i)
             out << Cell(i, 1);
         return out;
     };
-    // Numbers sort as numbers, not as text; each click turns the direction.
-    SetRows({{"a.1", "10"}, {"a.2", "9"}, {"a.3", "100"}}, CMibBrowser::kReqWalk);
+    mibtest::Host().m_sorted.clear();
+    SetRows({{"a.1", "b"}, {"a.2", "c"}, {"a.3", "a"}}, CMibBrowser::kReqWalk);
     m_p->OnResultHeaderClicked(1);
     const QStringList first = values();
-    EXPECT_TRUE(first == (QStringList{"9", "10", "100"}) ||
-                first == (QStringList{"100", "10", "9"}))
+    EXPECT_TRUE(first == (QStringList{"a", "b", "c"}) || first == (QStringList{"c", "b", "a"}))
         << first.join(' ').toStdString();
+    // Each click turns the direction.
     m_p->OnResultHeaderClicked(1);
     QStringList reversed = first;
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(values(), reversed);
-    SetRows({{"a.1", "1.5"}, {"a.2", "-2"}, {"a.3", "10.25"}}, CMibBrowser::kReqWalk);
-    m_p->OnResultHeaderClicked(1);
-    const QStringList reals = values();
-    EXPECT_TRUE(reals == (QStringList{"-2", "1.5", "10.25"}) ||
-                reals == (QStringList{"10.25", "1.5", "-2"}));
+    ASSERT_EQ(mibtest::Host().m_sorted.size(), 2u);
+    EXPECT_EQ(mibtest::Host().m_sorted[0].first, &List());
+    EXPECT_EQ(mibtest::Host().m_sorted[0].second, 1);
 }
 
 TEST_F(MibBrowserTest, ARunningRequestRefreshesOnTheTwentySecondTick) {
