@@ -68,16 +68,10 @@ void CZANKOApp::AfterDocumentChange() {
 
 bool CZANKOApp::OpenDocumentFile(const std::string& strGiven) {
     // The launchers name the file as "<program folder>ZANKO\<file>".
-    const std::string strPath = viewergui::DocumentPath(strGiven);
-    const bool bOpened = viewergui::OpenRecentDocument(
-        m_recentFiles, strPath,
-        [this](const std::string& path) { return m_doc.OnOpenDocument(path); },
-        [&] {
-            ZankoMessageBox(
-                m_pMainWnd.get(),
-                QString(zankores::kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
-                MB_OK | MB_ICONSTOP);
-        });
+    const bool bOpened = viewergui::OpenViewerDocument(
+        m_recentFiles, strGiven,
+        [this](const std::string& path) { return m_doc.OnOpenDocument(path); }, m_pMainWnd.get(),
+        zankores::kOpenFailedFormat, MB_OK | MB_ICONSTOP, QStringLiteral("ZANKO"));
     AfterDocumentChange();
     return bOpened;
 }

@@ -112,16 +112,10 @@ void CTROVISApp::AfterDocumentChange() {
 }
 
 bool CTROVISApp::OpenDocumentFile(const std::string& strGiven) {
-    const std::string strPath = viewergui::DocumentPath(strGiven);
-    const bool bOpened = viewergui::OpenRecentDocument(
-        m_recentFiles, strPath,
-        [this](const std::string& path) { return m_doc.OnOpenDocument(path); },
-        [&] {
-            TrovisMessageBox(m_pMainWnd.get(),
-                             QString::fromUtf8(trovisres::kOpenFailedFormat)
-                                 .arg(QString::fromStdString(strGiven)),
-                             MB_OK | MB_ICONSTOP);
-        });
+    const bool bOpened = viewergui::OpenViewerDocument(
+        m_recentFiles, strGiven,
+        [this](const std::string& path) { return m_doc.OnOpenDocument(path); }, m_pMainWnd.get(),
+        trovisres::kOpenFailedFormat, MB_OK | MB_ICONSTOP, QStringLiteral("TROVIS"));
     AfterDocumentChange();
     return bOpened;
 }

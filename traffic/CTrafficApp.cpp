@@ -62,16 +62,10 @@ void CTrafficApp::AfterDocumentChange() {
 
 bool CTrafficApp::OpenDocumentFile(const std::string& strGiven) {
     // Launchers name the file as "<program folder>traffic\<file>".
-    const std::string strPath = viewergui::DocumentPath(strGiven);
-    const bool bOpened = viewergui::OpenRecentDocument(
-        m_recentFiles, strPath,
-        [this](const std::string& path) { return m_doc.OnOpenDocument(path); },
-        [&] {
-            TrafficMessageBox(
-                m_pMainWnd.get(),
-                QString::fromUtf8(kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
-                MB_OK | MB_ICONEXCLAMATION);
-        });
+    const bool bOpened = viewergui::OpenViewerDocument(
+        m_recentFiles, strGiven,
+        [this](const std::string& path) { return m_doc.OnOpenDocument(path); }, m_pMainWnd.get(),
+        kOpenFailedFormat, MB_OK | MB_ICONEXCLAMATION, QStringLiteral("traffic"));
     AfterDocumentChange();
     return bOpened;
 }
