@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace text {
 
@@ -44,6 +47,28 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     }
     out.append(text.substr(pos));
     return out;
+}
+
+bool ReadInt(const std::string& text, int32_t& n, IntForm form) {
+    const char* p = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(p, &end, 10);
+    if (end == p)
+        return false;
+    if (form == IntForm::Whole) {
+        if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+            return false;
+        n = static_cast<int32_t>(v);
+        return true;
+    }
+    n = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
+}
+
+int32_t LeadingInt(const std::string& text) {
+    int32_t n = 0;
+    return ReadInt(text, n) ? n : 0;
 }
 
 bool ReadIpv4(const std::string& text, uint32_t& n, Ipv4Form form) {

@@ -27,6 +27,20 @@ bool StartsWith(std::string_view text, std::string_view prefix);
 // again. An empty from leaves the text as it is.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// How a decimal integer text is read.
+enum class IntForm {
+    // As "%d" reads it: white space, a sign and digits at the start, the rest ignored; a value
+    // beyond 32 bits keeps its low 32 bits, as the 32-bit field it lands in would.
+    Leading,
+    // The whole text (after leading white space) is the number, and it fits 32 bits.
+    Whole,
+};
+
+// False when text holds no number of that form (n is then left alone).
+bool ReadInt(const std::string& text, int32_t& n, IntForm form = IntForm::Leading);
+// The leading number, 0 for a text that starts with none.
+int32_t LeadingInt(const std::string& text);
+
 // How an IPv4 address text is read: the strict dotted quad ("10.0.0.1" only), or the classic
 // forms that also take fewer parts and hexadecimal or octal numbers ("10.1" is 10.0.0.1).
 enum class Ipv4Form { DottedQuad, Classic };

@@ -69,16 +69,6 @@ bool ScanDouble(const std::string& text, double& value) {
     return true;
 }
 
-bool ScanInt(const std::string& text, int& value) {
-    const char* p = text.c_str();
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
 std::string Format(const char* fmt, double d) {
     char buf[512];
     std::snprintf(buf, sizeof buf, fmt, d);
@@ -128,7 +118,7 @@ void CGraphDefinition::Read(std::string_view cp932) {
                 m_dYMul = d;
         } else if (text::StartsWith(line, "XMAX")) {
             int n;
-            if (words.size() >= 2 && ScanInt(words[1], n))
+            if (words.size() >= 2 && text::ReadInt(words[1], n))
                 m_nXMax = n;
         } else if (text::StartsWith(line, "YSCALE")) {
             if (line.find("AUTO") != std::string::npos) {
@@ -260,7 +250,7 @@ void ReadViewerGraph(std::string_view cp932, const std::string& strIndex, tagVie
                 graph.dYMul = d;
         } else if (first == "XMAX") {
             int n;
-            if (words.size() >= 2 && ScanInt(words[1], n) && n > 100 && n < 3000)
+            if (words.size() >= 2 && text::ReadInt(words[1], n) && n > 100 && n < 3000)
                 graph.nXMax = n;
         } else {
             const std::string word = charset::Cp932ToUtf8(first);

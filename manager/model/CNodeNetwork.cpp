@@ -7,8 +7,8 @@
 #include "manager/model/MapText.h"
 
 using maptext::Num;
-using maptext::ReadInt;
 using maptext::Words;
+using text::ReadInt;
 
 CNodeNetwork::CNodeNetwork() = default;
 

@@ -4,8 +4,8 @@
 #include "manager/model/MapText.h"
 #include "platform/AtomicFile.h"
 
-using maptext::ReadInt;
 using maptext::Words;
+using text::ReadInt;
 
 std::string CVIRELDoc::LayoutPath(const std::string& strMapPath) {
     // The extension of the file name, never a dot in a folder name.

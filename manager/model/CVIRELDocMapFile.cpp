@@ -14,9 +14,9 @@
 #include "platform/ProgramFolder.h"
 
 using maptext::Num;
-using maptext::ReadInt;
 using maptext::ReadUnsigned;
 using maptext::Words;
+using text::ReadInt;
 
 namespace {
 

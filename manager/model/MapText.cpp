@@ -40,21 +40,6 @@ std::vector<std::string> Words(std::string_view text, size_t nMaxWord, size_t nM
     return words;
 }
 
-bool ReadInt(const std::string& word, int32_t& n) {
-    const char* p = word.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long long v = strtoll(p, &end, 10);
-    if (end == p) {
-        return false;
-    }
-    if (v > INT32_MAX || v < INT32_MIN) {
-        v = static_cast<int32_t>(static_cast<uint32_t>(v));
-    }
-    n = static_cast<int32_t>(v);
-    return true;
-}
-
 bool ReadUnsigned(const std::string& word, uint32_t& n) {
     const char* p = word.c_str();
     while (IsSpace(*p)) {

@@ -16,8 +16,8 @@ bool IsBlank(char c); // blank or TAB
 // nMaxWord CP932 bytes, as if the line ended there, and after nMaxCount words.
 std::vector<std::string> Words(std::string_view text, size_t nMaxWord = kMaxWord,
                                size_t nMaxCount = SIZE_MAX);
-// A decimal integer at the start of the word (as "%d" reads it); false when there is none.
-bool ReadInt(const std::string& word, int32_t& n);
+// An unsigned decimal number at the start of the word; false when there is none or it is
+// negative. A value beyond 32 bits becomes the largest, outside every valid range.
 bool ReadUnsigned(const std::string& word, uint32_t& n);
 // Every blank replaced by '_'.
 std::string Underscored(std::string text);

@@ -22,17 +22,6 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-// "%d" as the format reads it: an optional sign and digits at the start of the word.
-bool ReadInt(const std::string& word, int32_t& n) {
-    errno = 0;
-    char* pEnd = nullptr;
-    const long v = std::strtol(word.c_str(), &pEnd, 10);
-    if (pEnd == word.c_str() || *pEnd != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    n = static_cast<int32_t>(v);
-    return true;
-}
-
 bool FieldsFit(const std::vector<std::string>& words) {
     for (const std::string& w : words)
         if (charset::Cp932Length(w) > kMaxField)
@@ -86,7 +75,8 @@ std::vector<std::string> PasteBlock(CVIRELDoc& doc, const std::string& block, in
             continue;
         int32_t x = 0;
         int32_t y = 0;
-        const bool bFields = w.size() >= 5 && ReadInt(w[2], x) && ReadInt(w[3], y) && FieldsFit(w);
+        const bool bFields = w.size() >= 5 && text::ReadInt(w[2], x, text::IntForm::Whole) &&
+                             text::ReadInt(w[3], y, text::IntForm::Whole) && FieldsFit(w);
         if (!bFields)
             continue;
         std::string name;

@@ -42,6 +42,37 @@ TEST(TextUtilTest, ReplaceAllNeverSearchesWhatItPutIn) {
     EXPECT_FALSE(text::StartsWith("sys", "sysName"));
 }
 
+TEST(TextUtilTest, IntFormsDifferOnTrailingTextAndRange) {
+    struct Case {
+        const char* text;
+        bool leading; // read as "%d" reads
+        int32_t nLeading;
+        bool whole; // read as a whole word in range
+    } cases[] = {
+        {"42", true, 42, true},
+        {" -7", true, -7, true},
+        {"+3", true, 3, true},
+        {"12px", true, 12, false},
+        {"x12", false, 0, false},
+        {"", false, 0, false},
+        {"2147483647", true, INT32_MAX, true},
+        // Beyond 32 bits "%d" keeps the low 32 bits; the whole-word form refuses it.
+        {"4294967297", true, 1, false},
+        {"-2147483649", true, INT32_MAX, false},
+    };
+    for (const Case& c : cases) {
+        int32_t n = -99;
+        EXPECT_EQ(text::ReadInt(c.text, n), c.leading) << c.text;
+        EXPECT_EQ(n, c.leading ? c.nLeading : -99) << c.text;
+        EXPECT_EQ(text::LeadingInt(c.text), c.nLeading) << c.text;
+        n = -99;
+        EXPECT_EQ(text::ReadInt(c.text, n, text::IntForm::Whole), c.whole) << c.text;
+        if (c.whole) {
+            EXPECT_EQ(n, c.nLeading) << c.text;
+        }
+    }
+}
+
 TEST(TextUtilTest, AddressFormsDifferOnShortAndOddNumbers) {
     struct Case {
         const char* text;
