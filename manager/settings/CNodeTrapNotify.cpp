@@ -70,6 +70,25 @@ void FillAlarmEditor(CAddModAlarmList& dlg, const QTreeWidgetItem* pItem) {
     dlg.m_strRegex = Std(pItem->text(kAlarmRegex));
 }
 
+// A rule row through its editor: a new one (prefilled from the row to edit, if any) goes to the
+// top, as a new rule is tried first; an edit changes the row to edit.
+template <class Editor, class Fill, class Set>
+void EditRuleRow(QWidget* pParent, QTreeWidget* pList, bool bNew, Fill fill, Set set) {
+    QTreeWidgetItem* pRow = settings::RowToEdit(pList);
+    if (!bNew && !pRow)
+        return;
+    Editor dlg(pParent);
+    if (pRow)
+        fill(dlg, pRow);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (bNew) {
+        pRow = new QTreeWidgetItem();
+        pList->insertTopLevelItem(0, pRow);
+    }
+    set(pRow, dlg);
+}
+
 } // namespace
 
 CNodeTrapNotify::CNodeTrapNotify(QWidget* pParent) : CNodePage(pParent) {}
@@ -206,26 +225,11 @@ bool CNodeTrapNotify::eventFilter(QObject* pObject, QEvent* pEvent) {
 }
 
 void CNodeTrapNotify::OnNewTrap() {
-    CAddModTrapList dlg(this);
-    if (QTreeWidgetItem* pSelected = settings::RowToEdit(m_pTrapList))
-        FillTrapEditor(dlg, pSelected);
-    if (dlg.DoModal() != IDOK)
-        return;
-    // At the top: a new rule is tried first.
-    auto* pItem = new QTreeWidgetItem();
-    SetTrapRow(pItem, dlg);
-    m_pTrapList->insertTopLevelItem(0, pItem);
+    EditRuleRow<CAddModTrapList>(this, m_pTrapList, true, FillTrapEditor, SetTrapRow);
 }
 
 void CNodeTrapNotify::OnEditTrap() {
-    QTreeWidgetItem* pItem = settings::RowToEdit(m_pTrapList);
-    if (!pItem)
-        return;
-    CAddModTrapList dlg(this);
-    FillTrapEditor(dlg, pItem);
-    if (dlg.DoModal() != IDOK)
-        return;
-    SetTrapRow(pItem, dlg);
+    EditRuleRow<CAddModTrapList>(this, m_pTrapList, false, FillTrapEditor, SetTrapRow);
 }
 
 void CNodeTrapNotify::OnDeleteTraps() {
@@ -233,25 +237,11 @@ void CNodeTrapNotify::OnDeleteTraps() {
 }
 
 void CNodeTrapNotify::OnNewAlarm() {
-    CAddModAlarmList dlg(this);
-    if (QTreeWidgetItem* pSelected = settings::RowToEdit(m_pAlarmList))
-        FillAlarmEditor(dlg, pSelected);
-    if (dlg.DoModal() != IDOK)
-        return;
-    auto* pItem = new QTreeWidgetItem();
-    SetAlarmRow(pItem, dlg);
-    m_pAlarmList->insertTopLevelItem(0, pItem);
+    EditRuleRow<CAddModAlarmList>(this, m_pAlarmList, true, FillAlarmEditor, SetAlarmRow);
 }
 
 void CNodeTrapNotify::OnEditAlarm() {
-    QTreeWidgetItem* pItem = settings::RowToEdit(m_pAlarmList);
-    if (!pItem)
-        return;
-    CAddModAlarmList dlg(this);
-    FillAlarmEditor(dlg, pItem);
-    if (dlg.DoModal() != IDOK)
-        return;
-    SetAlarmRow(pItem, dlg);
+    EditRuleRow<CAddModAlarmList>(this, m_pAlarmList, false, FillAlarmEditor, SetAlarmRow);
 }
 
 void CNodeTrapNotify::OnDeleteAlarms() {
