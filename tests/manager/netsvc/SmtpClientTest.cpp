@@ -235,43 +235,44 @@ int LoopbackListener(int& port) {
     return listener;
 }
 
-// Starts a mail to a server on listener and accepts its connection; -1 when none came.
-int StartMailTo(CSMTPC& smtp, int listener, int port) {
-    smtp.SetServer("127.0.0.1", port, 0, "", "");
-    std::vector<std::string> parts{"body"};
-    if (!smtp.SendMail("a@x", "me@x", "s", parts))
-        return -1;
-    int conn = -1;
-    svctest::RunUntil([&] { return (conn = accept(listener, nullptr, nullptr)) >= 0; }, 5000);
-    return conn;
-}
+// The test plays the server's side of one connection the client opened for a mail.
+class HandPlayedServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        svctest::EnsureApp();
+        int port = 0;
+        m_listener = LoopbackListener(port);
+        ASSERT_GE(m_listener, 0);
+        m_smtp.SetServer("127.0.0.1", port, 0, "", "");
+        std::vector<std::string> parts{"body"};
+        ASSERT_TRUE(m_smtp.SendMail("a@x", "me@x", "s", parts));
+        ASSERT_TRUE(svctest::RunUntil(
+            [&] { return (m_conn = accept(m_listener, nullptr, nullptr)) >= 0; }, 5000));
+    }
+    void TearDown() override {
+        if (m_conn >= 0)
+            close(m_conn);
+        if (m_listener >= 0)
+            close(m_listener);
+    }
 
-TEST(SmtpArgumentsTest, AServerThatHangsUpMidwayFailsTheMail) {
-    svctest::EnsureApp();
-    int port = 0;
-    const int listener = LoopbackListener(port);
-    ASSERT_GE(listener, 0);
-    CSMTPC smtp;
-    const int conn = StartMailTo(smtp, listener, port);
-    ASSERT_GE(conn, 0);
+    CSMTPC m_smtp;
+    int m_listener = -1;
+    int m_conn = -1;
+};
+
+TEST_F(HandPlayedServerTest, AServerThatHangsUpMidwayFailsTheMail) {
     // A greeting cut off before its line end, then the end of the connection.
-    ASSERT_EQ(send(conn, "220 half", 8, 0), 8);
-    close(conn);
-    EXPECT_TRUE(svctest::RunUntil([&] { return smtp.m_nState == CSMTPC::kIdle; }, 5000));
-    EXPECT_EQ(smtp.m_nResult, -1);
-    close(listener);
+    ASSERT_EQ(send(m_conn, "220 half", 8, 0), 8);
+    close(m_conn);
+    m_conn = -1;
+    EXPECT_TRUE(svctest::RunUntil([&] { return m_smtp.m_nState == CSMTPC::kIdle; }, 5000));
+    EXPECT_EQ(m_smtp.m_nResult, -1);
 }
 
 // A server that streams a greeting without ever ending the line: the client gives up once
 // its reply buffer is full instead of growing it without bound.
-TEST(SmtpArgumentsTest, AReplyWithoutLineEndFailsAtTheBufferCap) {
-    svctest::EnsureApp();
-    int port = 0;
-    const int listener = LoopbackListener(port);
-    ASSERT_GE(listener, 0);
-    CSMTPC smtp;
-    const int conn = StartMailTo(smtp, listener, port);
-    ASSERT_GE(conn, 0);
+TEST_F(HandPlayedServerTest, AReplyWithoutLineEndFailsAtTheBufferCap) {
     std::string chunk(64 * 1024, 'x');
     chunk.replace(0, 4, "220 ");
     size_t sent = 0;
@@ -279,18 +280,16 @@ TEST(SmtpArgumentsTest, AReplyWithoutLineEndFailsAtTheBufferCap) {
         [&] {
             if (sent < 4 * CLineReader::kMaxBuffer) {
                 const ssize_t n =
-                    send(conn, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+                    send(m_conn, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
                 if (n > 0)
                     sent += size_t(n);
             }
-            return smtp.m_nState == CSMTPC::kIdle;
+            return m_smtp.m_nState == CSMTPC::kIdle;
         },
         20000);
     EXPECT_TRUE(idle);
-    EXPECT_EQ(smtp.m_nResult, -1);
+    EXPECT_EQ(m_smtp.m_nResult, -1);
     EXPECT_GT(sent, CLineReader::kMaxBuffer);
-    close(conn);
-    close(listener);
 }
 
 class ScriptedPeerTest : public ::testing::Test {
