@@ -33,10 +33,6 @@ namespace {
 const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                               QStringLiteral("5"), QStringLiteral("10")};
 
-QString Text(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 int TitleWidth(const QString& s) {
     return 8 * static_cast<int>(charset::Cp932Length(text::Std(s)));
 }
@@ -431,8 +427,8 @@ void CMibBrowser::FillNameValue(bool bComplete) {
             continue;
         }
         auto* pRow = new QTreeWidgetItem;
-        pRow->setText(0, Text(name));
-        pRow->setText(1, Text(GetValueText(line, name)));
+        pRow->setText(0, text::Q(name));
+        pRow->setText(1, text::Q(GetValueText(line, name)));
         rows.push_back(pRow);
     }
     m_pResult->addTopLevelItems(rows);
@@ -472,15 +468,15 @@ void CMibBrowser::BuildTable() {
                 continue;
             const int nNumber = static_cast<int>(columns.size());
             columns[strColumn] = nNumber;
-            addColumn(Text(strColumn));
+            addColumn(text::Q(strColumn));
         }
         auto it = columns.find(strColumn);
         if (it == columns.end())
             continue;
-        const QString value = Text(GetValueText(line, name));
+        const QString value = text::Q(GetValueText(line, name));
         if (it->second == 0) {
             auto* pRow = new QTreeWidgetItem(m_pResult);
-            pRow->setText(0, Text(strIndex.substr(1)));
+            pRow->setText(0, text::Q(strIndex.substr(1)));
             pRow->setText(1, value);
             rowOfIndex[strIndex] = pRow;
         } else if (auto row = rowOfIndex.find(strIndex); row != rowOfIndex.end()) {

@@ -96,7 +96,8 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
 void CVIRELDoc::ProcessTrapLine(const std::string& strLine) {
     const size_t tab = strLine.find('\t');
     const std::string sender = strLine.substr(0, tab);
-    std::string text = tab == std::string::npos ? std::string() : strLine.substr(tab + 1);
-    text.erase(0, text.find_first_not_of(" \t\r\n"));
+    const std::string text = tab == std::string::npos
+                                 ? std::string()
+                                 : text::TrimLeft(strLine.substr(tab + 1), text::kBlankLine);
     ProcessTrap(GetNodeNameByIP(sender), text);
 }
