@@ -49,8 +49,9 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
-bool ReadInt(const std::string& text, int32_t& n, IntForm form) {
-    const char* p = text.c_str();
+bool ReadInt(std::string_view text, int32_t& n, IntForm form) {
+    const std::string s(text); // short words stay in the string's own buffer
+    const char* p = s.c_str();
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(p, &end, 10);
@@ -66,7 +67,7 @@ bool ReadInt(const std::string& text, int32_t& n, IntForm form) {
     return true;
 }
 
-int32_t LeadingInt(const std::string& text) {
+int32_t LeadingInt(std::string_view text) {
     int32_t n = 0;
     return ReadInt(text, n) ? n : 0;
 }

@@ -37,9 +37,9 @@ enum class IntForm {
 };
 
 // False when text holds no number of that form (n is then left alone).
-bool ReadInt(const std::string& text, int32_t& n, IntForm form = IntForm::Leading);
+bool ReadInt(std::string_view text, int32_t& n, IntForm form = IntForm::Leading);
 // The leading number, 0 for a text that starts with none.
-int32_t LeadingInt(const std::string& text);
+int32_t LeadingInt(std::string_view text);
 
 // How an IPv4 address text is read: the strict dotted quad ("10.0.0.1" only), or the classic
 // forms that also take fewer parts and hexadecimal or octal numbers ("10.1" is 10.0.0.1).

@@ -10,8 +10,6 @@
 
 #include <deque>
 #include <string>
-#include <utility>
-#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,14 +24,9 @@ public:
     void ShellOpen(const std::string& strPath) override {
         m_opened << QString::fromStdString(strPath);
     }
-    void SortListColumn(QTreeWidget& list, int nColumn) override {
-        m_sorted.push_back({&list, nColumn});
-        CMibToolsHost::SortListColumn(list, nColumn);
-    }
 
     QStringList m_messages;
     QStringList m_opened;
-    std::vector<std::pair<const QTreeWidget*, int>> m_sorted; // lists and columns sorted
     std::deque<QString> m_files; // answers of the file choosers, in order
 
 private:
