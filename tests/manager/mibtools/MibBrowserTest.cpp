@@ -10,6 +10,7 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
+#include "tests/manager/mibtools/DeviceScreenTestEnv.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
 
@@ -586,29 +587,35 @@ TEST_F(MibBrowserTest, OpenForNodeTakesTheEffectiveSettings) {
     EXPECT_EQ(CMibBrowser::OpenForNode(m_doc, *pNode), nullptr);
 }
 
-// The manager's host sorts by the column's kind (numbers as numbers; the shell's list tests
-// cover that); the browser hands every header click to it.
-TEST_F(MibBrowserTest, HeaderClickSortsThroughTheApplicationsListSort) {
+TEST_F(MibBrowserTest, HeaderClickSortsByTheColumnsKind) {
+    // The manager's own list sort, as the application's host hands it to the browser.
+    struct SortingHostScope {
+        devicetest::CSortingHost host;
+        SortingHostScope() { SetMibToolsHost(&host); }
+        ~SortingHostScope() { SetMibToolsHost(&mibtest::Host()); }
+    } sorting;
     auto values = [&] {
         QStringList out;
         for (int i = 0; i < List().topLevelItemCount(); ++i)
             out << Cell(i, 1);
         return out;
     };
-    mibtest::Host().m_sorted.clear();
-    SetRows({{"a.1", "b"}, {"a.2", "c"}, {"a.3", "a"}}, CMibBrowser::kReqWalk);
+    // Numbers sort as numbers, not as text; each click turns the direction.
+    SetRows({{"a.1", "10"}, {"a.2", "9"}, {"a.3", "100"}}, CMibBrowser::kReqWalk);
     m_p->OnResultHeaderClicked(1);
     const QStringList first = values();
-    EXPECT_TRUE(first == (QStringList{"a", "b", "c"}) || first == (QStringList{"c", "b", "a"}))
+    EXPECT_TRUE(first == (QStringList{"9", "10", "100"}) ||
+                first == (QStringList{"100", "10", "9"}))
         << first.join(' ').toStdString();
-    // Each click turns the direction.
     m_p->OnResultHeaderClicked(1);
     QStringList reversed = first;
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(values(), reversed);
-    ASSERT_EQ(mibtest::Host().m_sorted.size(), 2u);
-    EXPECT_EQ(mibtest::Host().m_sorted[0].first, &List());
-    EXPECT_EQ(mibtest::Host().m_sorted[0].second, 1);
+    SetRows({{"a.1", "1.5"}, {"a.2", "-2"}, {"a.3", "10.25"}}, CMibBrowser::kReqWalk);
+    m_p->OnResultHeaderClicked(1);
+    const QStringList reals = values();
+    EXPECT_TRUE(reals == (QStringList{"-2", "1.5", "10.25"}) ||
+                reals == (QStringList{"10.25", "1.5", "-2"}));
 }
 
 TEST_F(MibBrowserTest, ARunningRequestRefreshesOnTheTwentySecondTick) {
