@@ -234,7 +234,7 @@ void CNodeIFPoll::SetPollingRow(QTreeWidgetItem* pItem, const QString& strLevel,
 
 void CNodeIFPoll::OnNewInterface() {
     CAddModIFList dlg(this);
-    if (QTreeWidgetItem* pItem = settings::RowToEdit(m_pIfList)) {
+    if (QTreeWidgetItem* pItem = CVIRELApp::RowToEdit(*m_pIfList)) {
         FillFromRow(dlg, pItem);
         dlg.m_nInterval = 0;
     }
@@ -246,7 +246,7 @@ void CNodeIFPoll::OnNewInterface() {
 }
 
 void CNodeIFPoll::OnEditInterface() {
-    QTreeWidgetItem* pItem = settings::RowToEdit(m_pIfList);
+    QTreeWidgetItem* pItem = CVIRELApp::RowToEdit(*m_pIfList);
     if (!pItem)
         return;
     CAddModIFList dlg(this);
@@ -262,7 +262,7 @@ void CNodeIFPoll::OnDeleteInterfaces() {
 
 void CNodeIFPoll::OnNewPolling() {
     CAddModPollList dlg(this);
-    QTreeWidgetItem* pSelected = settings::RowToEdit(m_pPollList);
+    QTreeWidgetItem* pSelected = CVIRELApp::RowToEdit(*m_pPollList);
     dlg.m_strLevel = pSelected ? pSelected->text(kPollLevel) : QStringLiteral("OFF");
     dlg.m_nInterval = 0;
     dlg.m_nLogMode = 0;
@@ -281,7 +281,7 @@ void CNodeIFPoll::OnNewPolling() {
 }
 
 void CNodeIFPoll::OnEditPolling() {
-    QTreeWidgetItem* pItem = settings::RowToEdit(m_pPollList);
+    QTreeWidgetItem* pItem = CVIRELApp::RowToEdit(*m_pPollList);
     if (!pItem)
         return;
     CPollingSetupDlg dlg(this);

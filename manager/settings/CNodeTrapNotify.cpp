@@ -74,7 +74,7 @@ void FillAlarmEditor(CAddModAlarmList& dlg, const QTreeWidgetItem* pItem) {
 // top, as a new rule is tried first; an edit changes the row to edit.
 template <class Editor, class Fill, class Set>
 void EditRuleRow(QWidget* pParent, QTreeWidget* pList, bool bNew, Fill fill, Set set) {
-    QTreeWidgetItem* pRow = settings::RowToEdit(pList);
+    QTreeWidgetItem* pRow = CVIRELApp::RowToEdit(*pList);
     if (!bNew && !pRow)
         return;
     Editor dlg(pParent);

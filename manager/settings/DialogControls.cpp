@@ -78,16 +78,4 @@ QGroupBox* MakeListGroup(QWidget* pParent, const QString& strTitle, QTreeWidget*
     return pBox;
 }
 
-QTreeWidgetItem* RowToEdit(QTreeWidget* pList) {
-    QTreeWidgetItem* pCurrent = pList->currentItem();
-    if (pCurrent && pCurrent->isSelected())
-        return pCurrent;
-    QTreeWidgetItem* pFirst = nullptr;
-    for (QTreeWidgetItem* p : pList->selectedItems()) {
-        if (!pFirst || pList->indexOfTopLevelItem(p) < pList->indexOfTopLevelItem(pFirst))
-            pFirst = p;
-    }
-    return pFirst;
-}
-
 } // namespace settings

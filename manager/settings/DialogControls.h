@@ -11,7 +11,6 @@ class QDialogButtonBox;
 class QGroupBox;
 class QPushButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QLineEdit;
 class QWidget;
 
@@ -35,8 +34,4 @@ void ConnectDialogButtons(QDialog* pDialog, QDialogButtonBox* pButtons,
 // A titled group: the list above, the three buttons right-aligned below it.
 QGroupBox* MakeListGroup(QWidget* pParent, const QString& strTitle, QTreeWidget* pList,
                          QPushButton* pNew, QPushButton* pEdit, QPushButton* pDelete);
-// The row an edit command works on: the current row when it is selected, else the first
-// selected row in list order; nullptr when nothing is selected.
-QTreeWidgetItem* RowToEdit(QTreeWidget* pList);
-
 } // namespace settings

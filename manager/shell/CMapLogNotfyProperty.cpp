@@ -372,23 +372,12 @@ bool CMapLogNotfyProperty::eventFilter(QObject* pWatched, QEvent* pEvent) {
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
-QTreeWidgetItem* CMapLogNotfyProperty::RowToEdit(QTreeWidget& list) {
-    QTreeWidgetItem* pCurrent = list.currentItem();
-    if (pCurrent && pCurrent->isSelected())
-        return pCurrent;
-    QTreeWidgetItem* pFirst = nullptr;
-    for (QTreeWidgetItem* p : list.selectedItems())
-        if (!pFirst || list.indexOfTopLevelItem(p) < list.indexOfTopLevelItem(pFirst))
-            pFirst = p;
-    return pFirst;
-}
-
 void CMapLogNotfyProperty::EditRule(QTreeWidget& list, const RuleEditor& editor, bool bNew,
                                     std::string (*lineOf)(const QTreeWidgetItem&),
                                     void (*setRow)(QTreeWidgetItem&, const std::string&)) {
     if (!editor)
         return;
-    QTreeWidgetItem* pItem = bNew ? nullptr : RowToEdit(list);
+    QTreeWidgetItem* pItem = bNew ? nullptr : CVIRELApp::RowToEdit(list);
     if (!bNew && !pItem)
         return;
     std::string strLine = pItem ? lineOf(*pItem) : std::string();

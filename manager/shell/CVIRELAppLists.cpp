@@ -149,6 +149,17 @@ bool CVIRELApp::SortListColumn(QTreeWidget& list, int nColumn, int nKind) {
     return true;
 }
 
+QTreeWidgetItem* CVIRELApp::RowToEdit(QTreeWidget& list) {
+    QTreeWidgetItem* pCurrent = list.currentItem();
+    if (pCurrent && pCurrent->isSelected())
+        return pCurrent;
+    QTreeWidgetItem* pFirst = nullptr;
+    for (QTreeWidgetItem* p : list.selectedItems())
+        if (!pFirst || list.indexOfTopLevelItem(p) < list.indexOfTopLevelItem(pFirst))
+            pFirst = p;
+    return pFirst;
+}
+
 std::string CVIRELApp::ListCsvBytes(const std::string& strTitle, QTreeWidget& list) {
     std::string text = Quoted(strTitle) + "\r\n";
     const int nColumns = list.columnCount();
