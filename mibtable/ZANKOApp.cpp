@@ -19,7 +19,7 @@ const viewergui::tagViewerFiles kFiles = {"ZANKO", "ZANKO", zankores::kFileFilte
 
 } // namespace
 
-CZANKOApp::CZANKOApp() : CViewerApp(kFiles), m_doc(m_settings) {}
+CZANKOApp::CZANKOApp() : CViewerApp(kFiles, m_doc), m_doc(m_settings) {}
 
 CZANKOApp::~CZANKOApp() {
     m_pMainWnd.reset();
@@ -69,14 +69,6 @@ void CZANKOApp::AfterDocumentChange() {
     m_pMainWnd->setWindowTitle(QString::fromStdString(m_doc.GetTitle()) + " - ZANKO");
     m_pMainWnd->m_pView->OnInitialUpdate();
     m_pMainWnd->UpdateCommandUI();
-}
-
-bool CZANKOApp::OpenDocument(const std::string& strPath) {
-    return m_doc.OnOpenDocument(strPath);
-}
-
-void CZANKOApp::NewDocument() {
-    m_doc.OnNewDocument();
 }
 
 std::string CZANKOApp::DocumentFolder() const {

@@ -25,7 +25,7 @@ const viewergui::tagViewerFiles kFiles = {"TROVIS", "TROVIS", trovisres::kFileFi
 
 } // namespace
 
-CTROVISApp::CTROVISApp() : CViewerApp(kFiles), m_doc(m_settings) {}
+CTROVISApp::CTROVISApp() : CViewerApp(kFiles, m_doc), m_doc(m_settings) {}
 
 CTROVISApp::~CTROVISApp() {
     m_pMainWnd.reset();
@@ -114,14 +114,6 @@ void CTROVISApp::AfterDocumentChange() {
     m_pMainWnd->m_pEventView->OnInitialUpdate();
     m_pMainWnd->m_pView->OnInitialUpdate();
     m_pMainWnd->UpdateCommandUI();
-}
-
-bool CTROVISApp::OpenDocument(const std::string& strPath) {
-    return m_doc.OnOpenDocument(strPath);
-}
-
-void CTROVISApp::NewDocument() {
-    m_doc.OnNewDocument();
 }
 
 std::string CTROVISApp::DocumentFolder() const {

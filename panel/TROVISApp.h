@@ -36,8 +36,6 @@ public:
     std::string m_strDocPath; // from the command line, before the automatic-panel decision
 
 protected:
-    bool OpenDocument(const std::string& strPath) override;
-    void NewDocument() override;
     void AfterDocumentChange() override;
     std::string DocumentFolder() const override;
     QWidget* MainWindow() const override;

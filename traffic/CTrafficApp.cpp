@@ -18,7 +18,7 @@ const viewergui::tagViewerFiles kFiles = {"traffic", "traffic", kFileFilter, kOp
 
 } // namespace
 
-CTrafficApp::CTrafficApp() : CViewerApp(kFiles), m_doc(m_settings) {}
+CTrafficApp::CTrafficApp() : CViewerApp(kFiles, m_doc), m_doc(m_settings) {}
 
 CTrafficApp::~CTrafficApp() {
     m_pMainWnd.reset();
@@ -62,14 +62,6 @@ void CTrafficApp::AfterDocumentChange() {
     m_pMainWnd->m_pView->OnInitialUpdate();
     m_pMainWnd->setWindowTitle(QString::fromStdString(m_doc.GetTitle()) + " - traffic");
     m_pMainWnd->UpdateRecentFiles();
-}
-
-bool CTrafficApp::OpenDocument(const std::string& strPath) {
-    return m_doc.OnOpenDocument(strPath);
-}
-
-void CTrafficApp::NewDocument() {
-    m_doc.OnNewDocument();
 }
 
 std::string CTrafficApp::DocumentFolder() const {

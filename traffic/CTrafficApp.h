@@ -29,8 +29,6 @@ public:
     std::unique_ptr<CMainFrame> m_pMainWnd;
 
 protected:
-    bool OpenDocument(const std::string& strPath) override;
-    void NewDocument() override;
     void AfterDocumentChange() override;
     std::string DocumentFolder() const override;
     QWidget* MainWindow() const override;

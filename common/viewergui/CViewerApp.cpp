@@ -7,12 +7,12 @@
 
 namespace viewergui {
 
-CViewerApp::CViewerApp(const tagViewerFiles& files)
-    : m_profile(files.pszProfile), m_recentFiles(m_profile, 4), m_files(files) {}
+CViewerApp::CViewerApp(const tagViewerFiles& files, viewer::CViewerDocument& doc)
+    : m_profile(files.pszProfile), m_recentFiles(m_profile, 4), m_files(files), m_doc(doc) {}
 
 bool CViewerApp::OpenDocumentFile(const std::string& strGiven) {
     const std::string strPath = DocumentPath(strGiven);
-    const bool bOpened = OpenDocument(strPath);
+    const bool bOpened = m_doc.OnOpenDocument(strPath);
     if (bOpened) {
         m_recentFiles.Add(strPath);
     } else {
@@ -27,7 +27,7 @@ bool CViewerApp::OpenDocumentFile(const std::string& strGiven) {
 }
 
 void CViewerApp::OnFileNew() {
-    NewDocument();
+    m_doc.OnNewDocument();
     AfterDocumentChange();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the three viewers' application objects share: the per-user profile and its recent-file
 // list, and opening a document (new, from the file chooser, named by a launcher or dropped).
+#include "common/viewer/CViewerDocument.h"
 #include "platform/UserProfile.h"
 
 #include <QString>
@@ -22,7 +23,8 @@ struct tagViewerFiles {
 
 class CViewerApp {
 public:
-    explicit CViewerApp(const tagViewerFiles& files);
+    // doc may still be under construction: it is used only once the application runs.
+    CViewerApp(const tagViewerFiles& files, viewer::CViewerDocument& doc);
     virtual ~CViewerApp() = default;
     CViewerApp(const CViewerApp&) = delete;
     CViewerApp& operator=(const CViewerApp&) = delete;
@@ -38,8 +40,6 @@ public:
     platform::CRecentFileList m_recentFiles;
 
 protected:
-    virtual bool OpenDocument(const std::string& strPath) = 0;
-    virtual void NewDocument() = 0;
     // Title, views and commands after the document changed.
     virtual void AfterDocumentChange() = 0;
     // Where the file chooser starts.
@@ -48,6 +48,7 @@ protected:
 
 private:
     tagViewerFiles m_files;
+    viewer::CViewerDocument& m_doc;
 };
 
 } // namespace viewergui
