@@ -1,8 +1,8 @@
 #include "common/snmp/SnmpLibrary.h"
-#include "platform/TickCount.h"
 
 #include "common/snmp/SnmpDeadline.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TickCount.h"
 
 #include <net-snmp/library/large_fd_set.h>
 #include <net-snmp/net-snmp-config.h>
