@@ -103,13 +103,12 @@ void ReadWord(const std::string& line, std::string& member) {
 // sysContact and sysLocation are free text ("rack 1"): the rest of the line after the key word,
 // blanks and TABs removed at both ends. A one-word value reads as before.
 void ReadText(const std::string& line, std::string& member) {
-    size_t start = line.find_first_of(" \t");
+    const size_t start = line.find_first_of(" \t");
     if (start == std::string::npos)
         return;
-    start = line.find_first_not_of(" \t", start);
-    if (start == std::string::npos)
-        return;
-    member = line.substr(start, line.find_last_not_of(" \t") + 1 - start);
+    std::string value = text::Trim(std::string_view(line).substr(start), text::kBlankTab);
+    if (!value.empty())
+        member = std::move(value);
 }
 
 std::unique_ptr<CInterface> ReadInterface(const std::string& line) {
