@@ -5,12 +5,8 @@
 #include "mibtable/res/ZankoResource.h"
 
 #include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -20,20 +16,10 @@ static void InitZankoResources() {
     Q_INIT_RESOURCE(zanko);
 }
 
-// A tool button's text: the menu text without its mnemonic "(&X)" and trailing "...", so that
-// the file output button keeps its short name while the menu item names the dump path.
-static QString ToolText(const char* menuText) {
-    QString text = QString::fromUtf8(menuText);
-    text.remove(QRegularExpression(QStringLiteral("\\s*\\(&.\\)")));
-    if (text.endsWith(QStringLiteral("...")))
-        text.chop(3);
-    return text.trimmed();
-}
-
-CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
+CMainFrame::CMainFrame(CZANKOApp& app)
+    : CViewerFrame([&app](const std::string& path) { app.OpenDocumentFile(path); }), m_app(app) {
     InitZankoResources();
     setWindowIcon(QIcon(":/zanko/ZANKO.xpm"));
-    setAcceptDrops(true);
     m_pView = new CZANKOView(app.m_doc, this);
     setCentralWidget(m_pView);
 
@@ -56,6 +42,7 @@ CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
     QToolBar* toolBar = addToolBar("ZANKO");
     toolBar->setObjectName("toolbar128");
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The file output button keeps its short name while the menu item names the dump path.
     const std::pair<QAction*, const char*> tools[] = {
         {copy, kItemCopy},         {fileOutput, kItemFileOutput}, {refresh, kItemRefresh},
         {periodic, kItemPeriodic}, {setup, kItemSetup},           {about, kItemAbout}};
@@ -116,14 +103,6 @@ CMainFrame::CMainFrame(CZANKOApp& app) : m_app(app) {
     resize(720, 420);
 }
 
-QAction* CMainFrame::AddCommand(int nId, const char* text) {
-    return m_commands.Add(this, nId, text);
-}
-
-QAction* CMainFrame::Action(int nId) const {
-    return m_commands.Find(nId);
-}
-
 void CMainFrame::UpdateCommandUI() {
     const CZANKODoc& doc = m_app.m_doc;
     const bool bRequest = m_pView->CanRequest();
@@ -142,17 +121,4 @@ void CMainFrame::UpdateCommandUI() {
         out->setChecked(true);
     }
     m_pStatusPane->setText(QString::fromStdString(doc.m_strStatus));
-}
-
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void CMainFrame::dropEvent(QDropEvent* event) {
-    const auto urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile()) {
-        m_app.OpenDocumentFile(urls.first().toLocalFile().toStdString());
-        event->acceptProposedAction();
-    }
 }

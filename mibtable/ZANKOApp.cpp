@@ -2,7 +2,6 @@
 
 #include "common/snmp/SnmpLibrary.h"
 #include "common/viewer/MyCommandLineInfo.h"
-#include "common/viewergui/ViewerDocument.h"
 #include "common/viewergui/ViewerStartup.h"
 #include "mibtable/MainFrame.h"
 #include "mibtable/SetupDlg.h"
@@ -11,10 +10,16 @@
 #include "mibtable/res/ZankoResource.h"
 #include "platform/ProgramFolder.h"
 
-#include <QFileDialog>
 #include <QMetaObject>
 
-CZANKOApp::CZANKOApp() : m_doc(m_settings), m_profile("ZANKO"), m_recentFiles(m_profile, 4) {}
+namespace {
+
+const viewergui::tagViewerFiles kFiles = {"ZANKO", "ZANKO", zankores::kFileFilter,
+                                          zankores::kOpenFailedFormat, MB_ICONSTOP};
+
+} // namespace
+
+CZANKOApp::CZANKOApp() : CViewerApp(kFiles, m_doc), m_doc(m_settings) {}
 
 CZANKOApp::~CZANKOApp() {
     m_pMainWnd.reset();
@@ -66,33 +71,12 @@ void CZANKOApp::AfterDocumentChange() {
     m_pMainWnd->UpdateCommandUI();
 }
 
-bool CZANKOApp::OpenDocumentFile(const std::string& strGiven) {
-    // The launchers name the file as "<program folder>ZANKO\<file>".
-    const std::string strPath = viewergui::DocumentPath(strGiven);
-    const bool bOpened = viewergui::OpenRecentDocument(
-        m_recentFiles, strPath,
-        [this](const std::string& path) { return m_doc.OnOpenDocument(path); },
-        [&] {
-            ZankoMessageBox(
-                m_pMainWnd.get(),
-                QString(zankores::kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
-                MB_OK | MB_ICONSTOP);
-        });
-    AfterDocumentChange();
-    return bOpened;
+std::string CZANKOApp::DocumentFolder() const {
+    return platform::ProgramFolderPath("zanko");
 }
 
-void CZANKOApp::OnFileNew() {
-    m_doc.OnNewDocument();
-    AfterDocumentChange();
-}
-
-void CZANKOApp::OnFileOpen() {
-    const QString path = QFileDialog::getOpenFileName(
-        m_pMainWnd.get(), QString(), QString::fromStdString(platform::ProgramFolderPath("zanko")),
-        zankores::kFileFilter);
-    if (!path.isEmpty())
-        OpenDocumentFile(path.toStdString());
+QWidget* CZANKOApp::MainWindow() const {
+    return m_pMainWnd.get();
 }
 
 void CZANKOApp::OnSetup() {

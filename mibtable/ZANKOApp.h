@@ -1,9 +1,9 @@
 #pragma once
 // The MIB table viewer's application object: the connection settings and run flags, the one
 // document, the main window, the recent files, start-up and exit.
+#include "common/viewergui/CViewerApp.h"
 #include "mibtable/ZANKODoc.h"
 #include "mibtable/ZANKOSettings.h"
-#include "platform/UserProfile.h"
 
 #include <memory>
 #include <string>
@@ -11,10 +11,10 @@
 
 class CMainFrame;
 
-class CZANKOApp {
+class CZANKOApp : public viewergui::CViewerApp {
 public:
     CZANKOApp();
-    ~CZANKOApp();
+    ~CZANKOApp() override;
 
     // Starts the SNMP library, parses the arguments (without the program name), opens the
     // named setting file or a new document and shows the main window. False when the program
@@ -24,20 +24,18 @@ public:
     // written).
     int ExitInstance();
 
-    bool OpenDocumentFile(const std::string& strGiven);
-    void OnFileNew();
-    void OnFileOpen();
     void OnSetup();
     void OnAppAbout();
 
     CZANKOSettings m_settings;
     CZANKODoc m_doc;
-    platform::CUserProfile m_profile;
-    platform::CRecentFileList m_recentFiles;
     std::unique_ptr<CMainFrame> m_pMainWnd;
 
-private:
-    void AfterDocumentChange();
+protected:
+    void AfterDocumentChange() override;
+    std::string DocumentFolder() const override;
+    QWidget* MainWindow() const override;
 
+private:
     bool m_bSnmpStarted = false;
 };

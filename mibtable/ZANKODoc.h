@@ -3,6 +3,7 @@
 // last good result laid out as a table, and the dump file. Views register with it and are told
 // to rebuild after a changed result. QtCore at most.
 #include "common/snmp/CSnmpApi.h"
+#include "common/viewer/CViewerDocument.h"
 #include "mibtable/ZANKOSettings.h"
 #include "mibtable/ZankoTable.h"
 
@@ -16,14 +17,14 @@ public:
     virtual void OnUpdate(int nHint) = 0;
 };
 
-class CZANKODoc {
+class CZANKODoc : public viewer::CViewerDocument {
 public:
     explicit CZANKODoc(CZANKOSettings& settings);
 
     // Empties the document and reads the setting file; false when it cannot be read (the
     // document then stays empty).
-    bool OnOpenDocument(const std::string& strPath);
-    void OnNewDocument();
+    bool OnOpenDocument(const std::string& strPath) override;
+    void OnNewDocument() override;
     void DeleteContents();
 
     // "%s-%s": agent address and the file's title, or the document path when it has none.

@@ -1,18 +1,10 @@
 #include "mibtable/ZankoSettingFile.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "platform/AtomicFile.h"
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    const char* ws = " \t\r\n";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos)
-        return {};
-    size_t e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
 
 // The text after the first blank or tab, leading blanks removed; false without one.
 bool ValueAfterKeyword(std::string_view line, std::string& value) {
@@ -35,7 +27,7 @@ tagZankoSetting CZankoSettingFile::Parse(std::string_view strText, const std::st
         std::string_view raw =
             strText.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? strText.size() + 1 : nl + 1;
-        std::string_view line = Trim(raw);
+        std::string_view line = text::TrimView(raw, text::kBlankLine);
         if (line.empty() || line[0] == '#')
             continue;
         if (line.find("TITLE") != std::string_view::npos) {

@@ -1,23 +1,11 @@
 #include "panel/PanelEventView.h"
 
+#include "common/viewergui/CEventIconProxy.h"
 #include "panel/TrovisIcons.h"
 
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 
 namespace {
-
-// Adds the level's icon to the first column.
-class CEventIconProxy : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DecorationRole && index.column() == 0)
-            return EventLevelIcon(
-                QIdentityProxyModel::data(index, viewer::CViewerEventList::LevelRole).toInt());
-        return QIdentityProxyModel::data(index, role);
-    }
-};
 
 // Titles padded to 21, 14 and 63 bytes, 8 pixels per byte.
 constexpr int kColumnWidth[2] = {21 * 8, 14 * 8};
@@ -25,7 +13,8 @@ constexpr int kColumnWidth[2] = {21 * 8, 14 * 8};
 } // namespace
 
 CPanelEventView::CPanelEventView(QWidget* pParent)
-    : QTreeView(pParent), m_list("%y/%m/%d %H:%M:%S"), m_pProxy(new CEventIconProxy(this)) {
+    : QTreeView(pParent), m_list("%y/%m/%d %H:%M:%S"),
+      m_pProxy(new viewergui::CEventIconProxy(EventLevelIcon, this)) {
     m_pProxy->setSourceModel(&m_list);
     setModel(m_pProxy);
     setRootIsDecorated(false);

@@ -1,6 +1,7 @@
 #include "panel/PollSetupDlg.h"
 
 #include "common/snmp/SnmpModeNames.h"
+#include "common/text/TextUtil.h"
 #include "common/viewer/MyCommandLineInfo.h"
 #include "panel/TrovisMessageBox.h"
 #include "panel/TrovisSettings.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using text::Q;
+
 namespace {
 
 QComboBox* EditableCombo(const QStringList& items, QWidget* parent) {
@@ -22,10 +25,6 @@ QComboBox* EditableCombo(const QStringList& items, QWidget* parent) {
     c->addItems(items);
     c->setInsertPolicy(QComboBox::NoInsert);
     return c;
-}
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "common/dib/CDib.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "common/viewer/MyCommandLineInfo.h"
-#include "common/viewergui/ViewerDocument.h"
 #include "common/viewergui/ViewerStartup.h"
 #include "panel/AutoDlg.h"
 #include "panel/MainFrame.h"
@@ -14,13 +13,19 @@
 #include "panel/res/TrovisResource.h"
 #include "platform/ProgramFolder.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <ctime>
 #include <sys/stat.h>
 
-CTROVISApp::CTROVISApp() : m_doc(m_settings), m_profile("TROVIS"), m_recentFiles(m_profile, 4) {}
+namespace {
+
+const viewergui::tagViewerFiles kFiles = {"TROVIS", "TROVIS", trovisres::kFileFilter,
+                                          trovisres::kOpenFailedFormat, MB_ICONSTOP};
+
+} // namespace
+
+CTROVISApp::CTROVISApp() : CViewerApp(kFiles, m_doc), m_doc(m_settings) {}
 
 CTROVISApp::~CTROVISApp() {
     m_pMainWnd.reset();
@@ -111,32 +116,12 @@ void CTROVISApp::AfterDocumentChange() {
     m_pMainWnd->UpdateCommandUI();
 }
 
-bool CTROVISApp::OpenDocumentFile(const std::string& strGiven) {
-    const std::string strPath = viewergui::DocumentPath(strGiven);
-    const bool bOpened = viewergui::OpenRecentDocument(
-        m_recentFiles, strPath,
-        [this](const std::string& path) { return m_doc.OnOpenDocument(path); },
-        [&] {
-            TrovisMessageBox(m_pMainWnd.get(),
-                             QString::fromUtf8(trovisres::kOpenFailedFormat)
-                                 .arg(QString::fromStdString(strGiven)),
-                             MB_OK | MB_ICONSTOP);
-        });
-    AfterDocumentChange();
-    return bOpened;
+std::string CTROVISApp::DocumentFolder() const {
+    return platform::ProgramPath("panel");
 }
 
-void CTROVISApp::OnFileNew() {
-    m_doc.OnNewDocument();
-    AfterDocumentChange();
-}
-
-void CTROVISApp::OnFileOpen() {
-    const QString path = QFileDialog::getOpenFileName(
-        m_pMainWnd.get(), QString(), QString::fromStdString(platform::ProgramPath("panel")),
-        QString::fromUtf8(trovisres::kFileFilter));
-    if (!path.isEmpty())
-        OpenDocumentFile(path.toStdString());
+QWidget* CTROVISApp::MainWindow() const {
+    return m_pMainWnd.get();
 }
 
 void CTROVISApp::OnOpenRecentFile(int nIndex) {

@@ -1,9 +1,9 @@
 #pragma once
 // The panel viewer's application object: the connection settings and run state, the one
 // document, the main window, the recent files, start-up (with the automatic panel) and exit.
+#include "common/viewergui/CViewerApp.h"
 #include "panel/TROVISDoc.h"
 #include "panel/TrovisSettings.h"
-#include "platform/UserProfile.h"
 
 #include <memory>
 #include <string>
@@ -11,10 +11,10 @@
 
 class CMainFrame;
 
-class CTROVISApp {
+class CTROVISApp : public viewergui::CViewerApp {
 public:
     CTROVISApp();
-    ~CTROVISApp();
+    ~CTROVISApp() override;
 
     // Parses the arguments (without the program name), starts the SNMP library, decides on the
     // automatic panel, opens the panel file or a new document and shows the main window. False
@@ -22,9 +22,6 @@ public:
     bool InitInstance(const std::vector<std::string>& args, bool bStartSnmp = true);
     int ExitInstance();
 
-    bool OpenDocumentFile(const std::string& strPath);
-    void OnFileNew();
-    void OnFileOpen();
     void OnOpenRecentFile(int nIndex);
     void OnPollSetup();
     void OnRefresh();
@@ -35,13 +32,15 @@ public:
 
     CTrovisSettings m_settings;
     CTROVISDoc m_doc;
-    platform::CUserProfile m_profile;
-    platform::CRecentFileList m_recentFiles;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::string m_strDocPath; // from the command line, before the automatic-panel decision
 
+protected:
+    void AfterDocumentChange() override;
+    std::string DocumentFolder() const override;
+    QWidget* MainWindow() const override;
+
 private:
-    void AfterDocumentChange();
     // The automatic panel: the path to open, or empty when the builder did not end with OK.
     std::string MakeAutoPanel();
 

@@ -2,6 +2,7 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "common/viewer/CViewerEventList.h"
 #include "panel/PanelPalette.h"
 #include "platform/AtomicFile.h"
@@ -80,16 +81,6 @@ bool ReadRect(CFieldReader& r, tagPanelRect& rect) {
 
 std::string ToUtf8(std::string_view cp932) {
     return charset::Cp932ToUtf8(cp932);
-}
-
-std::string Trim(std::string_view s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
-        --e;
-    return std::string(s.substr(b, e - b));
 }
 
 } // namespace
@@ -238,7 +229,7 @@ void CTROVISDoc::ReadLine(std::string_view line) {
         if (!(f.Word(caption, 127) && ReadRect(f, btn->m_rect)) || colon == std::string_view::npos)
             return;
         btn->m_strCaption = ToUtf8(caption);
-        btn->m_strCommand = Trim(ToUtf8(afterColon()));
+        btn->m_strCommand = text::Trim(ToUtf8(afterColon()), text::kBlankTab);
         m_buttons.push_back(std::move(btn));
     }
 }

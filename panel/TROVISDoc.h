@@ -2,6 +2,7 @@
 // The panel document: the items read from a panel file and the polling engine that colours
 // them. Headless: the views hook in through the item callbacks and the event list.
 #include "common/snmp/CSnmpApi.h"
+#include "common/viewer/CViewerDocument.h"
 #include "panel/PanelItems.h"
 #include "panel/TrovisSettings.h"
 
@@ -17,7 +18,7 @@ namespace viewer {
 class CViewerEventList;
 }
 
-class CTROVISDoc {
+class CTROVISDoc : public viewer::CViewerDocument {
 public:
     static constexpr int kFirstItemId = 60000;
     static constexpr size_t kMaxLineBytes = 2048;
@@ -29,8 +30,8 @@ public:
     CTROVISDoc& operator=(const CTROVISDoc&) = delete;
 
     // Reads a panel file (CP932). False when it cannot be read; the document is then empty.
-    bool OnOpenDocument(const std::string& strPath);
-    void OnNewDocument();
+    bool OnOpenDocument(const std::string& strPath) override;
+    void OnNewDocument() override;
     void DeleteContents();
     // The file's bytes; lines end at LF or CR LF, longer lines are read in 2048-byte pieces.
     void ReadPanelText(std::string_view bytes);

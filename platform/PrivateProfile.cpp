@@ -1,6 +1,7 @@
 #include "platform/PrivateProfile.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "platform/AtomicFile.h"
 
 #include <cstdlib>
@@ -9,14 +10,6 @@
 namespace platform {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 // The file as UTF-8 lines without their line ends.
 std::vector<std::string> ReadLines(const std::string& file) {
@@ -47,26 +40,26 @@ bool WriteLines(const std::vector<std::string>& lines, const std::string& file) 
 }
 
 bool IsSection(const std::string& line, std::string* name) {
-    std::string t = Trim(line);
+    std::string t = text::Trim(line, text::kBlankTab);
     if (t.size() < 2 || t.front() != '[')
         return false;
     size_t close = t.find(']');
     if (close == std::string::npos)
         return false;
     if (name)
-        *name = Trim(t.substr(1, close - 1));
+        *name = text::Trim(t.substr(1, close - 1), text::kBlankTab);
     return true;
 }
 
 bool SplitKey(const std::string& line, std::string& key, std::string& value) {
-    std::string t = Trim(line);
+    std::string t = text::Trim(line, text::kBlankTab);
     if (t.empty() || t[0] == ';')
         return false;
     size_t eq = t.find('=');
     if (eq == std::string::npos)
         return false;
-    key = Trim(t.substr(0, eq));
-    value = Trim(t.substr(eq + 1));
+    key = text::Trim(t.substr(0, eq), text::kBlankTab);
+    value = text::Trim(t.substr(eq + 1), text::kBlankTab);
     return true;
 }
 
@@ -156,7 +149,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     }
     // After the last non-blank line of the section.
     size_t at = end;
-    while (at > static_cast<size_t>(h) + 1 && Trim(lines[at - 1]).empty())
+    while (at > static_cast<size_t>(h) + 1 && text::Trim(lines[at - 1], text::kBlankTab).empty())
         --at;
     lines.insert(lines.begin() + static_cast<long>(at), key + "=" + value);
     return WriteLines(lines, file);

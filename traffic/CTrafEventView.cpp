@@ -1,26 +1,20 @@
 #include "traffic/CTrafEventView.h"
 
+#include "common/viewergui/CEventIconProxy.h"
 #include "traffic/CTrafficDoc.h"
 #include "traffic/TrafficIcons.h"
 #include "traffic/res/TrafficResource.h"
 
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 
 #include <algorithm>
 
 namespace {
 
 // The list's rows with the level's icon in the first column and the padded column titles.
-class CEventIconProxy : public QIdentityProxyModel {
+class CTrafEventProxy : public viewergui::CEventIconProxy {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DecorationRole && index.column() == 0)
-            return TrafficEventIcon(
-                QIdentityProxyModel::data(index, viewer::CViewerEventList::LevelRole).toInt());
-        return QIdentityProxyModel::data(index, role);
-    }
+    explicit CTrafEventProxy(QObject* pParent) : CEventIconProxy(TrafficEventIcon, pParent) {}
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
             const char* titles[] = {trafficres::kColumnTime, trafficres::kColumnKind,
@@ -28,7 +22,7 @@ public:
             if (section >= 0 && section < 3)
                 return QString::fromUtf8(titles[section]);
         }
-        return QIdentityProxyModel::headerData(section, orientation, role);
+        return CEventIconProxy::headerData(section, orientation, role);
     }
 };
 
@@ -36,7 +30,7 @@ public:
 
 CTrafEventView::CTrafEventView(CTrafficDoc& doc, QWidget* pParent)
     : QTableView(pParent), m_list("%Y/%m/%d %H:%M:%S"), m_doc(doc) {
-    m_pProxy = new CEventIconProxy(this);
+    m_pProxy = new CTrafEventProxy(this);
     m_pProxy->setSourceModel(&m_list);
     setModel(m_pProxy);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,6 +1,7 @@
 #include "traffic/CTrafObj.h"
 
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 
 #include <utility>
 
@@ -24,14 +25,6 @@ size_t FindLine(const std::string& text, const std::string& name) {
     return std::string::npos;
 }
 
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    const size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 } // namespace
 
 bool CTrafObj::Update(const std::string& strMode, const std::string& strResult,
@@ -48,7 +41,7 @@ bool CTrafObj::Update(const std::string& strMode, const std::string& strResult,
         const size_t eq = piece.find('=');
         if (eq != std::string::npos)
             piece = piece.substr(eq + 1);
-        strType = Trim(piece);
+        strType = text::Trim(piece, text::kBlankTab);
     }
     const bool bCounter32 = strType.find("Counter32") != std::string::npos;
 

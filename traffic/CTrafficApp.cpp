@@ -2,7 +2,6 @@
 
 #include "common/snmp/SnmpLibrary.h"
 #include "common/viewer/MyCommandLineInfo.h"
-#include "common/viewergui/ViewerDocument.h"
 #include "common/viewergui/ViewerStartup.h"
 #include "platform/ProgramFolder.h"
 #include "traffic/CTrafficView.h"
@@ -10,11 +9,16 @@
 #include "traffic/TrafficMessageBox.h"
 #include "traffic/res/TrafficResource.h"
 
-#include <QFileDialog>
-
 using namespace trafficres;
 
-CTrafficApp::CTrafficApp() : m_doc(m_settings), m_profile("traffic"), m_recentFiles(m_profile, 4) {}
+namespace {
+
+const viewergui::tagViewerFiles kFiles = {"traffic", "traffic", kFileFilter, kOpenFailedFormat,
+                                          MB_ICONEXCLAMATION};
+
+} // namespace
+
+CTrafficApp::CTrafficApp() : CViewerApp(kFiles, m_doc), m_doc(m_settings) {}
 
 CTrafficApp::~CTrafficApp() {
     m_pMainWnd.reset();
@@ -60,33 +64,12 @@ void CTrafficApp::AfterDocumentChange() {
     m_pMainWnd->UpdateRecentFiles();
 }
 
-bool CTrafficApp::OpenDocumentFile(const std::string& strGiven) {
-    // Launchers name the file as "<program folder>traffic\<file>".
-    const std::string strPath = viewergui::DocumentPath(strGiven);
-    const bool bOpened = viewergui::OpenRecentDocument(
-        m_recentFiles, strPath,
-        [this](const std::string& path) { return m_doc.OnOpenDocument(path); },
-        [&] {
-            TrafficMessageBox(
-                m_pMainWnd.get(),
-                QString::fromUtf8(kOpenFailedFormat).arg(QString::fromStdString(strGiven)),
-                MB_OK | MB_ICONEXCLAMATION);
-        });
-    AfterDocumentChange();
-    return bOpened;
+std::string CTrafficApp::DocumentFolder() const {
+    return platform::ProgramPath("traffic/");
 }
 
-void CTrafficApp::OnFileNew() {
-    m_doc.OnNewDocument();
-    AfterDocumentChange();
-}
-
-void CTrafficApp::OnFileOpen() {
-    const QString path = QFileDialog::getOpenFileName(
-        m_pMainWnd.get(), QString(), QString::fromStdString(platform::ProgramPath("traffic/")),
-        QString::fromUtf8(kFileFilter));
-    if (!path.isEmpty())
-        OpenDocumentFile(path.toStdString());
+QWidget* CTrafficApp::MainWindow() const {
+    return m_pMainWnd.get();
 }
 
 void CTrafficApp::OnAppAbout() {

@@ -1,7 +1,7 @@
 #pragma once
 // The traffic graph viewer's application object: the connection settings, the one document,
 // the main window, the recent files, start-up and exit.
-#include "platform/UserProfile.h"
+#include "common/viewergui/CViewerApp.h"
 #include "traffic/CTrafficDoc.h"
 #include "traffic/CTrafficSettings.h"
 
@@ -11,10 +11,10 @@
 
 class CMainFrame;
 
-class CTrafficApp {
+class CTrafficApp : public viewergui::CViewerApp {
 public:
     CTrafficApp();
-    ~CTrafficApp();
+    ~CTrafficApp() override;
 
     // Parses the arguments (without the program name), opens the named graph definition file
     // or a new document, shows the main window, then starts the SNMP library. False when the
@@ -22,19 +22,17 @@ public:
     bool InitInstance(const std::vector<std::string>& args, bool bStartSnmp = true);
     int ExitInstance();
 
-    bool OpenDocumentFile(const std::string& strGiven);
-    void OnFileNew();
-    void OnFileOpen();
     void OnAppAbout();
 
     CTrafficSettings m_settings;
     CTrafficDoc m_doc;
-    platform::CUserProfile m_profile;
-    platform::CRecentFileList m_recentFiles;
     std::unique_ptr<CMainFrame> m_pMainWnd;
 
-private:
-    void AfterDocumentChange();
+protected:
+    void AfterDocumentChange() override;
+    std::string DocumentFolder() const override;
+    QWidget* MainWindow() const override;
 
+private:
     bool m_bSnmpStarted = false;
 };

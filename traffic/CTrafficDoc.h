@@ -2,6 +2,7 @@
 // The traffic graph viewer's one document: the chart settings and MIB objects of a graph
 // definition file, and the little state the sample computation keeps between polls. It never
 // writes its file. QtCore at most.
+#include "common/viewer/CViewerDocument.h"
 #include "common/viewer/ViewerSettings.h"
 #include "traffic/CTrafObj.h"
 
@@ -14,14 +15,14 @@ namespace viewer {
 class CViewerEventList;
 }
 
-class CTrafficDoc {
+class CTrafficDoc : public viewer::CViewerDocument {
 public:
     explicit CTrafficDoc(const viewer::CViewerSettings& settings);
     ~CTrafficDoc();
 
     // Reads a graph definition file (after DeleteContents); false when it cannot be read.
-    bool OnOpenDocument(const std::string& strPath);
-    void OnNewDocument();
+    bool OnOpenDocument(const std::string& strPath) override;
+    void OnNewDocument() override;
     // Mode back to "PS" and no objects; the chart settings and the previous sysUpTime stay.
     void DeleteContents();
 

@@ -1,7 +1,9 @@
 #include "traffic/CTrafficView.h"
+#include "platform/TickCount.h"
 
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "common/viewer/MyCommandLineInfo.h"
 #include "platform/AtomicFile.h"
 #include "traffic/CPollSetupDlg.h"
@@ -14,7 +16,6 @@
 #include <QFileDialog>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,13 +27,6 @@ namespace {
 constexpr COLORREF kSeriesColors[8] = {RGB(255, 0, 0),     RGB(255, 255, 0),  RGB(0, 255, 255),
                                        RGB(255, 255, 255), RGB(255, 0, 255),  RGB(0, 0, 255),
                                        RGB(0, 255, 0),     RGB(128, 128, 128)};
-
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-    if (from.empty())
-        return;
-    for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
-        s.replace(pos, from.size(), to);
-}
 
 std::string Quoted(const std::string& cell) {
     std::string out = "\"";
@@ -67,11 +61,6 @@ CTrafficView::CTrafficView(CTrafficDoc& doc, CTrafficSettings& settings, QWidget
 }
 
 CTrafficView::~CTrafficView() = default;
-
-std::int64_t CTrafficView::SteadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::int64_t CTrafficView::Now() const {
     return m_fnNow ? m_fnNow() : static_cast<std::int64_t>(std::time(nullptr));
@@ -121,8 +110,8 @@ void CTrafficView::OnInitialUpdate() {
     }
     c.SetHeaderTextColor(RGB(255, 255, 255));
     c.SetFooterTextColor(RGB(0, 0, 0));
-    ReplaceAll(m_doc.m_strTitle, "$IP", m_settings.m_strAddress);
-    ReplaceAll(m_doc.m_strTitle, "$NODE", m_settings.m_strNode);
+    m_doc.m_strTitle = text::ReplaceAll(m_doc.m_strTitle, "$IP", m_settings.m_strAddress);
+    m_doc.m_strTitle = text::ReplaceAll(m_doc.m_strTitle, "$NODE", m_settings.m_strNode);
     c.SetHeaderText(3, m_doc.m_strTitle);
     c.ShowHeader(true);
     c.ShowFooter(false);
@@ -149,7 +138,8 @@ void CTrafficView::SendRequest() {
         return;
     // Counted in ms: whole seconds would let a 1 s interval shrink to a tick.
     if (m_msLastFinish != 0 &&
-        SteadyMs() - m_msLastFinish < static_cast<std::int64_t>(m_settings.m_nPollInt) * 1000)
+        static_cast<std::int64_t>(platform::GetTickCountMs()) - m_msLastFinish <
+            static_cast<std::int64_t>(m_settings.m_nPollInt) * 1000)
         return;
     const std::string names = m_doc.JoinedNames();
     if (names.empty())
@@ -161,7 +151,7 @@ void CTrafficView::SendRequest() {
 void CTrafficView::CheckResponse() {
     if (m_snmp.m_nState != CSnmpApi::kStateFinished)
         return;
-    m_msLastFinish = SteadyMs();
+    m_msLastFinish = static_cast<std::int64_t>(platform::GetTickCountMs());
     switch (m_snmp.m_nError) {
     case 0:
         AddSamples(true, m_snmp.GetResultText());

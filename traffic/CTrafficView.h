@@ -56,7 +56,6 @@ signals:
 private:
     void ApplyYScale(bool bZeroBase);
     std::int64_t Now() const;
-    static std::int64_t SteadyMs();
 
     CTrafficDoc& m_doc;
     CTrafficSettings& m_settings;

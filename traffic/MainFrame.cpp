@@ -7,44 +7,23 @@
 #include "traffic/res/TrafficResource.h"
 
 #include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 
 using namespace trafficres;
 
-namespace {
-
-// A tool button's text: the menu text without its mnemonic.
-QString ToolText(const char* menuText) {
-    QString text = QString::fromUtf8(menuText);
-    text.remove(QRegularExpression(QStringLiteral("\\s*\\(&.\\)")));
-    if (text.endsWith(QStringLiteral("...")))
-        text.chop(3);
-    return text.trimmed();
-}
-
-} // namespace
-
-CMainFrame::CMainFrame(CTrafficApp& app) : m_app(app) {
+CMainFrame::CMainFrame(CTrafficApp& app)
+    : CViewerFrame([&app](const std::string& path) { app.OpenDocumentFile(path); }), m_app(app) {
     setWindowIcon(TrafficAppIcon());
-    setAcceptDrops(true);
-    m_pSplitter = new QSplitter(Qt::Vertical, this);
-    m_pView = new CTrafficView(app.m_doc, app.m_settings, m_pSplitter);
-    m_pEventView = new CTrafEventView(app.m_doc, m_pSplitter);
-    m_pSplitter->addWidget(m_pView);
-    m_pSplitter->addWidget(m_pEventView);
+    m_pView = new CTrafficView(app.m_doc, app.m_settings, this);
+    m_pEventView = new CTrafEventView(app.m_doc, this);
+    SetSplitClient(m_pView, m_pEventView);
     m_pSplitter->setStretchFactor(0, 3);
     m_pSplitter->setStretchFactor(1, 1);
-    m_pSplitter->setChildrenCollapsible(false);
-    setCentralWidget(m_pSplitter);
 
     QAction* saveData = AddCommand(ID_SAVE_DATA, kItemSaveData);
     QAction* saveImage = AddCommand(ID_SAVE_IMAGE, kItemSaveImage);
@@ -99,14 +78,6 @@ CMainFrame::CMainFrame(CTrafficApp& app) : m_app(app) {
     resize(800, 600);
 }
 
-QAction* CMainFrame::AddCommand(int nId, const char* text) {
-    return m_commands.Add(this, nId, text);
-}
-
-QAction* CMainFrame::Action(int nId) const {
-    return m_commands.Find(nId);
-}
-
 void CMainFrame::UpdateRecentFiles() {
     for (QAction* a : m_recent) {
         m_pFileMenu->removeAction(a);
@@ -127,25 +98,6 @@ void CMainFrame::UpdateRecentFiles() {
     }
 }
 
-void CMainFrame::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!m_bSplitDone) {
-        m_bSplitDone = true;
-        const int h = m_pSplitter->height();
-        m_pSplitter->setSizes({h * 3 / 4, h - h * 3 / 4});
-        m_pEventView->OnInitialUpdate();
-    }
-}
-
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void CMainFrame::dropEvent(QDropEvent* event) {
-    const auto urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile()) {
-        m_app.OpenDocumentFile(urls.first().toLocalFile().toStdString());
-        event->acceptProposedAction();
-    }
+void CMainFrame::OnFirstShow() {
+    m_pEventView->OnInitialUpdate();
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -135,9 +136,7 @@ int main(int argc, char** argv) {
     const double loadGoal = nNodes > 10000 ? 1.5 : 0.5;
     printf("goal: load < %.1f s, save < 0.5 s, < 2048 bytes per polling: %s\n", loadGoal,
            tLoad < loadGoal && tSave < 0.5 && perPolling < 2048 ? "met" : "NOT met");
-    std::string cmd = "rm -rf '" + folder + "'";
-    if (system(cmd.c_str()) != 0) {
-        return 1;
-    }
-    return 0;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return ec ? 1 : 0;
 }

@@ -1,4 +1,5 @@
 #include "common/chart/CChartCtrl.h"
+#include "common/text/TextUtil.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -20,15 +21,13 @@
 #include <cmath>
 #include <limits>
 
+using text::Q;
+
 namespace {
 
 QColor ToQColor(COLORREF cr) {
     return QColor(static_cast<int>(cr & 0xFF), static_cast<int>((cr >> 8) & 0xFF),
                   static_cast<int>((cr >> 16) & 0xFF));
-}
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
 }
 
 // Qt Charts draws titles, names and labels as HTML; the texts given here are plain (node

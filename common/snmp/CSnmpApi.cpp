@@ -6,6 +6,7 @@
 #include "common/snmp/SnmpDeadline.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -31,18 +32,10 @@ constexpr int kProbeRetries = 1;
 
 const char* const kBlanks = " \t\r\n";
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(kBlanks);
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(kBlanks);
-    return s.substr(b, e - b + 1);
-}
-
 // Cuts the trimmed text at each separator; pieces keep blanks that are not separators.
 std::vector<std::string> SplitObjects(const std::string& text, const char* seps) {
     std::vector<std::string> out;
-    std::string rest = Trim(text);
+    std::string rest = text::Trim(text, text::kBlankLine);
     while (!rest.empty()) {
         size_t cut = rest.find_first_of(seps);
         if (cut == std::string::npos) {
@@ -50,7 +43,7 @@ std::vector<std::string> SplitObjects(const std::string& text, const char* seps)
             break;
         }
         out.push_back(rest.substr(0, cut));
-        rest = Trim(rest.substr(cut + 1));
+        rest = text::Trim(rest.substr(cut + 1), text::kBlankLine);
     }
     return out;
 }

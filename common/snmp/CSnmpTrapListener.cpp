@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpLibrary.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "platform/SocketReceive.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -11,16 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-const char* const kBlanks = " \t\r\n";
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(kBlanks);
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(kBlanks);
-    return s.substr(b, e - b + 1);
-}
 
 std::string PrintVariable(const netsnmp_variable_list* v) {
     u_char* buf = nullptr;
@@ -77,8 +68,9 @@ std::string TrapSourceFromTransportText(const std::string& strText) {
     if (open == std::string::npos)
         return "0.0.0.0";
     size_t close = strText.find(']', open + 1);
-    std::string addr = Trim(strText.substr(
-        open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+    std::string addr = text::Trim(
+        strText.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1),
+        text::kBlankLine);
     return addr.empty() ? "0.0.0.0" : addr;
 }
 

@@ -1,6 +1,7 @@
 #include "common/snmp/MibTree.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "platform/ProgramFolder.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -20,14 +21,6 @@ namespace {
 
 // Separator between the lines of a description that spans several lines.
 constexpr const char* kDescrJoin = "\n             \t ";
-
-std::string TrimBlanks(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 tree* FindObject(const std::string& name) {
     if (name.empty())
@@ -57,7 +50,7 @@ void ReadDescriptionFile(const std::string& path) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (state == kName) {
-            std::string t = TrimBlanks(line);
+            std::string t = text::Trim(line, text::kBlankLine);
             if (!t.empty() && t[0] == '#') {
                 name = t.substr(1);
                 state = kOpen;
@@ -170,7 +163,7 @@ std::string GetTableColumnNames(const std::string& strEntry) {
         name = name.substr(open + 1,
                            close == std::string::npos ? std::string::npos : close - open - 1);
     }
-    tree* tp = FindObject(TrimBlanks(name));
+    tree* tp = FindObject(text::Trim(name, text::kBlankLine));
     if (!tp)
         return {};
     std::vector<std::pair<unsigned long, std::string>> columns;
@@ -190,7 +183,7 @@ std::string GetTableColumnNames(const std::string& strEntry) {
 }
 
 std::string GetMibDescription(const std::string& strName) {
-    tree* tp = FindObject(TrimBlanks(strName));
+    tree* tp = FindObject(text::Trim(strName, text::kBlankLine));
     if (!tp || !tp->description)
         return {};
     // Modules may be written in any of the encodings the network brings.

@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpDeadline.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TickCount.h"
 
 #include <net-snmp/library/large_fd_set.h>
 #include <net-snmp/net-snmp-config.h>
@@ -12,7 +13,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cstdint>
@@ -265,9 +265,7 @@ void ProtectPersistentFiles(const std::string& strAppType) {
 } // namespace
 
 uint64_t SnmpNowMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return platform::GetTickCountMs();
 }
 
 uint64_t AddSnmpDeadline(uint64_t msDeadline, std::function<void()> fn) {

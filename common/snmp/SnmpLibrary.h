@@ -11,7 +11,6 @@
 
 // Application types of the programs.
 inline constexpr const char* kSnmpAppManager = "ORVALE";
-inline constexpr const char* kSnmpAppPanelStart = "ORVALE_TROVSI";
 inline constexpr const char* kSnmpAppPanelExit = "ORVALE_TROVIS";
 inline constexpr const char* kSnmpAppTraffic = "ORVALE_TRAFFIC";
 inline constexpr const char* kSnmpAppZanko = "ORVALE_ZANKO";

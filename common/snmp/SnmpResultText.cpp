@@ -1,6 +1,7 @@
 #include "common/snmp/SnmpResultText.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -11,21 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-const char* const kBlanks = " \t\r\n\v\f";
-
-std::string TrimLeft(std::string_view s) {
-    size_t b = s.find_first_not_of(kBlanks);
-    return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
-}
-
-std::string Trim(std::string_view s) {
-    size_t b = s.find_first_not_of(kBlanks);
-    if (b == std::string_view::npos)
-        return {};
-    size_t e = s.find_last_not_of(kBlanks);
-    return std::string(s.substr(b, e - b + 1));
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -66,7 +52,7 @@ std::string GetShortName(std::string_view text) {
         any = true;
         s = s.substr(dot + 1);
     }
-    return Trim(s);
+    return text::Trim(s, text::kWhiteSpace);
 }
 
 std::string FormatVarbind(std::string_view printed, bool bObjectIdentifier) {
@@ -83,7 +69,7 @@ std::string FormatVarbind(std::string_view printed, bool bObjectIdentifier) {
     std::string value = text.substr(eq + 1);
     if (bObjectIdentifier)
         value = GetShortName(value);
-    return name + "=" + Trim(value);
+    return name + "=" + text::Trim(value, text::kWhiteSpace);
 }
 
 std::string FixOctetString(const variable_list* pVar, const std::string& strPrinted) {
@@ -184,16 +170,16 @@ std::string GetValueText(const std::string& strText, const std::string& strName)
     size_t eq = part.find('=');
     if (eq == std::string::npos)
         return {};
-    std::string v = TrimLeft(part.substr(eq + 1));
+    std::string v = text::TrimLeft(part.substr(eq + 1), text::kWhiteSpace);
     size_t colon = v.find(':');
     if (colon != std::string::npos)
-        v = TrimLeft(v.substr(colon + 1));
+        v = text::TrimLeft(v.substr(colon + 1), text::kWhiteSpace);
     size_t q = v.find('"');
     if (q != std::string::npos) {
         size_t q2 = v.find('"', q + 1);
         return v.substr(q + 1, q2 == std::string::npos ? std::string::npos : q2 - q - 1);
     }
-    return Trim(v);
+    return text::Trim(v, text::kWhiteSpace);
 }
 
 int GetValueInt(const std::string& strText, const std::string& strName) {
@@ -212,7 +198,7 @@ int ParseIntValue(std::string_view value) {
     size_t paren = s.find('(');
     if (paren != std::string::npos)
         s = s.substr(paren + 1);
-    s = Trim(s);
+    s = text::Trim(s, text::kWhiteSpace);
     if (s.empty() || !(IsDigit(s[0]) || s[0] == '+' || s[0] == '-'))
         return 0;
     errno = 0;
@@ -241,7 +227,7 @@ double ParseDoubleValue(std::string_view value) {
 int GetIndexList(const std::string& strText, const std::string& strColumn,
                  std::vector<std::string>& list) {
     list.clear();
-    std::string column = Trim(strColumn);
+    std::string column = text::Trim(strColumn, text::kWhiteSpace);
     if (column.empty())
         return 0;
     if (column.find('.') == std::string::npos)
@@ -251,7 +237,7 @@ int GetIndexList(const std::string& strText, const std::string& strColumn,
         size_t dot = strText.find('.', at);
         size_t eq = strText.find('=', at);
         if (dot != std::string::npos && eq != std::string::npos && dot < eq)
-            list.push_back(Trim(strText.substr(dot + 1, eq - dot - 1)));
+            list.push_back(text::Trim(strText.substr(dot + 1, eq - dot - 1), text::kWhiteSpace));
     }
     return static_cast<int>(list.size());
 }
@@ -263,12 +249,13 @@ std::string FindIndexByValue(const std::string& strText, const std::string& strN
          start = nl + 1, nl = strText.find('\n', start)) {
         std::string line = strText.substr(start, nl - start);
         size_t eq = line.find('=');
-        if (eq == std::string::npos || ParseIntValue(Trim(line.substr(eq + 1))) != number)
+        if (eq == std::string::npos ||
+            ParseIntValue(text::Trim(line.substr(eq + 1), text::kWhiteSpace)) != number)
             continue;
         std::string name = GetShortName(line);
         size_t dot = name.find('.');
         if (dot != std::string::npos)
-            return Trim(name.substr(dot + 1));
+            return text::Trim(name.substr(dot + 1), text::kWhiteSpace);
     }
     return {};
 }

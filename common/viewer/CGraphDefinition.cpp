@@ -1,6 +1,7 @@
 #include "common/viewer/CGraphDefinition.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "platform/AtomicFile.h"
 
 #include <cstdio>
@@ -12,15 +13,6 @@ namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string Trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return std::string(s.substr(b, e - b));
 }
 
 // Lines split at LF, a CR before it dropped.
@@ -46,7 +38,7 @@ bool TextAfterBlank(const std::string& line, std::string& out) {
     const size_t pos = line.find_first_of(" \t");
     if (pos == std::string::npos)
         return false;
-    out = Trim(std::string_view(line).substr(pos + 1));
+    out = text::Trim(std::string_view(line).substr(pos + 1), text::kWhiteSpace);
     return true;
 }
 
@@ -75,20 +67,6 @@ bool ScanDouble(const std::string& text, double& value) {
         return false;
     value = v;
     return true;
-}
-
-bool ScanInt(const std::string& text, int& value) {
-    const char* p = text.c_str();
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
 }
 
 std::string Format(const char* fmt, double d) {
@@ -123,26 +101,26 @@ void CGraphDefinition::Read(std::string_view cp932) {
 
     const std::string text = charset::Cp932ToUtf8(cp932);
     for (std::string_view raw : SplitLines(text)) {
-        const std::string line = Trim(raw);
+        const std::string line = text::Trim(raw, text::kWhiteSpace);
         if (line.empty() || line[0] == '#')
             continue;
         std::string value;
         const std::vector<std::string> words = Words(line);
-        if (StartsWith(line, "TITLE")) {
+        if (text::StartsWith(line, "TITLE")) {
             if (TextAfterBlank(line, value))
                 m_strTitle = value;
-        } else if (StartsWith(line, "YLABEL")) {
+        } else if (text::StartsWith(line, "YLABEL")) {
             if (TextAfterBlank(line, value))
                 m_strYLabel = value;
-        } else if (StartsWith(line, "YMUL")) {
+        } else if (text::StartsWith(line, "YMUL")) {
             double d;
             if (words.size() >= 2 && ScanDouble(words[1], d))
                 m_dYMul = d;
-        } else if (StartsWith(line, "XMAX")) {
+        } else if (text::StartsWith(line, "XMAX")) {
             int n;
-            if (words.size() >= 2 && ScanInt(words[1], n))
+            if (words.size() >= 2 && text::ReadInt(words[1], n))
                 m_nXMax = n;
-        } else if (StartsWith(line, "YSCALE")) {
+        } else if (text::StartsWith(line, "YSCALE")) {
             if (line.find("AUTO") != std::string::npos) {
                 m_bAutoScale = true;
                 m_dYMin = 0;
@@ -158,7 +136,7 @@ void CGraphDefinition::Read(std::string_view cp932) {
                         m_dYMax = d;
                 }
             }
-        } else if (StartsWith(line, "MODE")) {
+        } else if (text::StartsWith(line, "MODE")) {
             if (TextAfterBlank(line, value)) {
                 if (value.find("PS") != std::string::npos)
                     m_nMode = kModePs;
@@ -272,7 +250,7 @@ void ReadViewerGraph(std::string_view cp932, const std::string& strIndex, tagVie
                 graph.dYMul = d;
         } else if (first == "XMAX") {
             int n;
-            if (words.size() >= 2 && ScanInt(words[1], n) && n > 100 && n < 3000)
+            if (words.size() >= 2 && text::ReadInt(words[1], n) && n > 100 && n < 3000)
                 graph.nXMax = n;
         } else {
             const std::string word = charset::Cp932ToUtf8(first);

@@ -1,4 +1,5 @@
 #include "common/viewer/MyCommandLineInfo.h"
+#include "common/text/TextUtil.h"
 
 #include <cctype>
 #include <climits>
@@ -8,10 +9,6 @@
 namespace viewer {
 
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view key) {
-    return text.substr(0, key.size()) == key;
-}
 
 bool FileExists(const std::string& path) {
     struct stat st {};
@@ -61,7 +58,7 @@ bool CMyCommandLineInfo::ParseParam(std::string_view arg, bool bLast) {
     for (const Key& k : kKeys) {
         if (k.needs != 0 && (m_nExtra & k.needs) == 0)
             continue;
-        if (!StartsWith(body, k.key))
+        if (!text::StartsWith(body, k.key))
             continue;
         const std::string value(body.substr(k.key.size()));
         if (k.key == "IP=") {

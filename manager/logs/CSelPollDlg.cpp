@@ -39,10 +39,7 @@ void CSelPollDlg::OnInitDialog() {
     if (!m_pDoc)
         m_pDoc = &LogsDocument();
     auto* pLayout = new QVBoxLayout(this);
-    m_pList = new QTreeWidget(this);
-    m_pList->setObjectName(QStringLiteral("1279"));
-    pLayout->addWidget(m_pList, 1);
-    InitPollingList(*m_pList);
+    m_pList = AddPollingList(this, pLayout);
     connect(m_pList->header(), &QHeaderView::sectionClicked, this,
             [this](int nColumn) { OnColumnClick(nColumn); });
 

@@ -29,10 +29,7 @@ void CSelRepLogDlg::OnInitDialog() {
     if (!m_pDoc)
         m_pDoc = &LogsDocument();
     auto* pLayout = new QVBoxLayout(this);
-    m_pList = new QTreeWidget(this);
-    m_pList->setObjectName(QStringLiteral("1279"));
-    pLayout->addWidget(m_pList, 1);
-    InitPollingList(*m_pList);
+    m_pList = AddPollingList(this, pLayout);
     auto* pRow = new QHBoxLayout();
     pRow->addStretch();
     auto* pOk = new QPushButton(QStringLiteral("設定"), this);

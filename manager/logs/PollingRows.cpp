@@ -7,6 +7,7 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
 
+#include <QBoxLayout>
 #include <QTreeWidget>
 
 namespace {
@@ -77,6 +78,14 @@ void InitPollingList(QTreeWidget& list) {
     if (CVIRELApp* pApp = GetVirelApp())
         pApp->InitListView(list, titles);
     list.setSortingEnabled(false);
+}
+
+QTreeWidget* AddPollingList(QWidget* pDialog, QBoxLayout* pLayout) {
+    auto* pList = new QTreeWidget(pDialog);
+    pList->setObjectName(QStringLiteral("1279"));
+    pLayout->addWidget(pList, 1);
+    InitPollingList(*pList);
+    return pList;
 }
 
 CPolling* FindRowPolling(CVIRELDoc& doc, const QTreeWidgetItem& row) {

@@ -7,6 +7,7 @@
 
 class CPolling;
 class CVIRELDoc;
+class QBoxLayout;
 class QTreeWidget;
 
 class CPollingRow : public QTreeWidgetItem {
@@ -24,6 +25,8 @@ public:
 
 // The list's ten columns and its check boxes.
 void InitPollingList(QTreeWidget& list);
+// A dialog's polling list (control 1279) with its columns, taking the layout's free height.
+QTreeWidget* AddPollingList(QWidget* pDialog, QBoxLayout* pLayout);
 // The polling of a row, or nullptr when it is gone.
 CPolling* FindRowPolling(CVIRELDoc& doc, const QTreeWidgetItem& row);
 // The first polling of any node with that id.

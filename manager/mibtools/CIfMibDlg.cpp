@@ -1,6 +1,7 @@
 #include "manager/mibtools/CIfMibDlg.h"
 
 #include "common/chart/CChartCtrl.h"
+#include "common/text/TextUtil.h"
 #include "manager/mibtools/AddPollingToNode.h"
 #include "manager/mibtools/CSnmpScreenHost.h"
 #include "manager/mibtools/DeviceMibRows.h"
@@ -79,14 +80,6 @@ constexpr tagChartKind kChartKinds[] = {
     {"送受信エラー数", "受信エラー数", "送信エラー数", "パケット", 9, 14, "%s-受信(%.0fパケット)",
      "%s-送信(%.0fパケット)"},
 };
-
-std::string_view Trimmed(std::string_view s) {
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos)
-        return {};
-    const size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 int ColumnOf(std::string_view object) {
     for (int i = 0; i < CIfMibDlg::kColumns; ++i)
@@ -177,7 +170,7 @@ void CIfMibDlg::UpdateScreenData(bool bSave) {
 }
 
 int CIfMibDlg::FindOrAddRow(const std::string& strIndex) {
-    const int nIndex = LeadingInt(strIndex);
+    const int nIndex = text::LeadingInt(strIndex);
     for (int i = m_pList->topLevelItemCount() - 1; i >= 0; --i)
         if (m_pList->topLevelItem(i)->data(0, Qt::UserRole).toInt() == nIndex)
             return i;
@@ -212,7 +205,7 @@ void CIfMibDlg::ParseResult() {
         const int nRow = FindOrAddRow(index);
         if (nRow < 0)
             continue;
-        const std::string_view value = Trimmed(line.strValue);
+        const std::string_view value = text::TrimView(line.strValue, " ");
         const bool bUp = value.find("up") != std::string_view::npos;
         if (line.strColumn == "ifAdminStatus" && bUp)
             adminUp.insert(index);

@@ -4,6 +4,7 @@
 #include "common/snmp/MibTree.h"
 #include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/MibBrowserPictures.h"
 #include "manager/mibtools/MibToolsHost.h"
@@ -32,16 +33,8 @@ namespace {
 const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                               QStringLiteral("5"), QStringLiteral("10")};
 
-std::string Utf8(const QString& s) {
-    return s.toStdString();
-}
-
-QString Text(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 int TitleWidth(const QString& s) {
-    return 8 * static_cast<int>(charset::Cp932Length(Utf8(s)));
+    return 8 * static_cast<int>(charset::Cp932Length(text::Std(s)));
 }
 
 } // namespace
@@ -272,7 +265,7 @@ bool CMibBrowser::StartNormal(int nTimeout, int nRetry) {
     SetupResultColumns();
     std::string text;
     for (int i = 0; i < m_pObjects->count(); ++i) {
-        std::string entry = Utf8(m_pObjects->item(i)->text());
+        std::string entry = text::Std(m_pObjects->item(i)->text());
         if (!entry.empty() && entry.find('[') != std::string::npos)
             entry = GetTableColumnNames(entry);
         if (i)
@@ -285,16 +278,16 @@ bool CMibBrowser::StartNormal(int nTimeout, int nRetry) {
     }
     const int nMode = m_nSnmpMode + 1;
     if (text.find('.') == std::string::npos)
-        return m_api.GetNext(nMode, Utf8(m_strHost), Utf8(m_strCommunity), Utf8(m_strPassword),
-                             text, nTimeout, nRetry);
-    return m_api.Get(nMode, Utf8(m_strHost), Utf8(m_strCommunity), Utf8(m_strPassword), text,
-                     nTimeout, nRetry);
+        return m_api.GetNext(nMode, text::Std(m_strHost), text::Std(m_strCommunity),
+                             text::Std(m_strPassword), text, nTimeout, nRetry);
+    return m_api.Get(nMode, text::Std(m_strHost), text::Std(m_strCommunity),
+                     text::Std(m_strPassword), text, nTimeout, nRetry);
 }
 
 bool CMibBrowser::StartWalk(int nTimeout, int nRetry) {
     SetupResultColumns();
     std::string text;
-    const std::string first = Utf8(m_pObjects->item(0)->text());
+    const std::string first = text::Std(m_pObjects->item(0)->text());
     std::size_t nOpen = first.find('[');
     if (nOpen != std::string::npos) {
         std::size_t nClose = first.find(']', nOpen);
@@ -303,15 +296,15 @@ bool CMibBrowser::StartWalk(int nTimeout, int nRetry) {
         text = first.substr(nOpen + 1, nClose - nOpen - 1);
     } else {
         for (int i = 0; i < m_pObjects->count(); ++i) {
-            std::string entry = Utf8(m_pObjects->item(i)->text().trimmed());
+            std::string entry = text::Std(m_pObjects->item(i)->text().trimmed());
             if (!entry.empty() && entry.find_first_of("[]") == std::string::npos)
                 text += entry + " ";
         }
     }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         return false;
-    return m_api.Walk(m_nSnmpMode + 1, Utf8(m_strHost), Utf8(m_strCommunity), Utf8(m_strPassword),
-                      text, m_bBulk, nTimeout, nRetry);
+    return m_api.Walk(m_nSnmpMode + 1, text::Std(m_strHost), text::Std(m_strCommunity),
+                      text::Std(m_strPassword), text, m_bBulk, nTimeout, nRetry);
 }
 
 void CMibBrowser::OnExecute() {
@@ -434,8 +427,8 @@ void CMibBrowser::FillNameValue(bool bComplete) {
             continue;
         }
         auto* pRow = new QTreeWidgetItem;
-        pRow->setText(0, Text(name));
-        pRow->setText(1, Text(GetValueText(line, name)));
+        pRow->setText(0, text::Q(name));
+        pRow->setText(1, text::Q(GetValueText(line, name)));
         rows.push_back(pRow);
     }
     m_pResult->addTopLevelItems(rows);
@@ -475,15 +468,15 @@ void CMibBrowser::BuildTable() {
                 continue;
             const int nNumber = static_cast<int>(columns.size());
             columns[strColumn] = nNumber;
-            addColumn(Text(strColumn));
+            addColumn(text::Q(strColumn));
         }
         auto it = columns.find(strColumn);
         if (it == columns.end())
             continue;
-        const QString value = Text(GetValueText(line, name));
+        const QString value = text::Q(GetValueText(line, name));
         if (it->second == 0) {
             auto* pRow = new QTreeWidgetItem(m_pResult);
-            pRow->setText(0, Text(strIndex.substr(1)));
+            pRow->setText(0, text::Q(strIndex.substr(1)));
             pRow->setText(1, value);
             rowOfIndex[strIndex] = pRow;
         } else if (auto row = rowOfIndex.find(strIndex); row != rowOfIndex.end()) {
@@ -522,7 +515,7 @@ void CMibBrowser::OnOrderCheck() {
     bool bHaveReference = false;
     for (int i = 0; i < m_pResult->topLevelItemCount(); ++i) {
         QTreeWidgetItem* pRow = m_pResult->topLevelItem(i);
-        const std::string name = Utf8(pRow->text(0));
+        const std::string name = text::Std(pRow->text(0));
         if (name.find('"') != std::string::npos) {
             bSkipped = true;
             continue;

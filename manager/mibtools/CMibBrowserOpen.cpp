@@ -9,19 +9,13 @@ CMibBrowser* CMibBrowser::OpenForNode(const CVIRELDoc& doc, const CNodeNetwork& 
         return nullptr;
     auto* pBrowser = new CMibBrowser; // deletes itself when its window is closed
     pBrowser->m_strNode = QString::fromStdString(node.m_strName);
-    std::string host = node.m_strAddress;
-    if (!node.m_strSnmpPort.empty() && node.m_strSnmpPort != "161")
-        host += ":" + node.m_strSnmpPort;
-    pBrowser->m_strHost = QString::fromStdString(host);
-    const int nTimeout = node.m_nTimeout == -1 ? doc.m_nDefTimeout : node.m_nTimeout;
-    const int nRetry = node.m_nRetry == -1 ? doc.m_nDefRetry : node.m_nRetry;
-    pBrowser->m_strTimeout = QString::number(nTimeout);
-    pBrowser->m_strRetry = QString::number(nRetry);
-    const bool bOwn = node.m_nSnmpMode != 0;
-    pBrowser->m_strCommunity =
-        QString::fromStdString(bOwn ? node.m_strComOrUser : doc.m_strDefComOrUser);
-    pBrowser->m_strPassword = QString::fromStdString(bOwn ? node.m_strPasswd : doc.m_strDefPasswd);
-    pBrowser->m_nSnmpMode = (bOwn ? node.m_nSnmpMode : doc.m_nDefSnmpMode) - 1;
+    const tagNodeSnmp snmp = node.GetSnmpSettings(doc);
+    pBrowser->m_strHost = QString::fromStdString(snmp.strHost);
+    pBrowser->m_strTimeout = QString::number(snmp.nTimeout);
+    pBrowser->m_strRetry = QString::number(snmp.nRetry);
+    pBrowser->m_strCommunity = QString::fromStdString(snmp.strComOrUser);
+    pBrowser->m_strPassword = QString::fromStdString(snmp.strPasswd);
+    pBrowser->m_nSnmpMode = snmp.nMode - 1;
     pBrowser->m_nReqMode = kReqNormal;
     if (!pBrowser->Create()) {
         pBrowser->close();

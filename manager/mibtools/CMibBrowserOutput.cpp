@@ -99,54 +99,7 @@ void CMibBrowser::OnRegisterPolling() {
                      "新規" + name + "の監視", this);
 }
 
-namespace {
-
-// The kind a column's texts have: 1 integer, 2 real number, 0 text.
-int DetectKind(const std::vector<QString>& texts) {
-    bool bInt = true;
-    bool bReal = true;
-    for (const QString& s : texts) {
-        bool ok = false;
-        s.trimmed().toLongLong(&ok);
-        bInt = bInt && ok;
-        s.trimmed().toDouble(&ok);
-        bReal = bReal && ok;
-    }
-    return bInt ? 1 : bReal ? 2 : 0;
-}
-
-bool g_bSortDescending = false;
-
-} // namespace
-
+// The application's list sort: it tells numbers, addresses and texts apart by the column.
 void CMibBrowser::OnResultHeaderClicked(int nColumn) {
-    std::vector<QTreeWidgetItem*> rows;
-    std::vector<QString> texts;
-    while (m_pResult->topLevelItemCount() > 0) {
-        rows.push_back(m_pResult->takeTopLevelItem(0));
-        texts.push_back(rows.back()->text(nColumn));
-    }
-    const int nKind = DetectKind(texts);
-    const bool bDescending = g_bSortDescending;
-    g_bSortDescending = !g_bSortDescending;
-    std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const QString x = a->text(nColumn).trimmed();
-        const QString y = b->text(nColumn).trimmed();
-        bool bLess = false;
-        bool bMore = false;
-        if (nKind == 1) {
-            bLess = x.toLongLong() < y.toLongLong();
-            bMore = x.toLongLong() > y.toLongLong();
-        } else if (nKind == 2) {
-            bLess = x.toDouble() < y.toDouble();
-            bMore = x.toDouble() > y.toDouble();
-        } else {
-            const int n = QString::compare(x, y);
-            bLess = n < 0;
-            bMore = n > 0;
-        }
-        return bDescending ? bMore : bLess;
-    });
-    for (QTreeWidgetItem* p : rows)
-        m_pResult->addTopLevelItem(p);
+    MibToolsHost().SortListColumn(*m_pResult, nColumn);
 }

@@ -21,10 +21,6 @@ bool SplitMibLine(std::string_view strLine, tagMibLine& line) {
     return true;
 }
 
-int LeadingInt(std::string_view strText) {
-    return std::atoi(std::string(strText).c_str());
-}
-
 double LeadingReal(std::string_view strText) {
     return std::atof(std::string(strText).c_str());
 }

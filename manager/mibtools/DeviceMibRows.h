@@ -25,8 +25,6 @@ struct tagDeviceRow {
     std::string strPolling;
 };
 
-// The leading decimal integer of a text after blanks (0 when it does not start with one).
-int LeadingInt(std::string_view strText);
 // The leading real number of a text after blanks (0 when there is none).
 double LeadingReal(std::string_view strText);
 namespace devicemib {

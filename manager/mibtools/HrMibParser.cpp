@@ -1,4 +1,5 @@
 #include "manager/mibtools/HrMibParser.h"
+#include "common/text/TextUtil.h"
 
 #include <map>
 
@@ -39,14 +40,6 @@ std::string WithoutQuotes(std::string_view value) {
         if (c != '"')
             out += c;
     return out;
-}
-
-std::string Trimmed(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    const size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
 }
 
 tagDeviceRow Row(const char* pIcon, std::string item, std::string_view value, std::string kind,
@@ -116,21 +109,22 @@ tagHrMibResult ParseHrMibLines(const std::vector<std::string>& lines) {
             const std::string value =
                 dSize <= 0 ? std::string("未接続") : Format("%0.2f%%使用", dUsed * 100.0 / dSize);
             result.rows.push_back(
-                Row("NORMAL", name, value, Format("6.記憶装置(%04d)", LeadingInt(index)),
+                Row("NORMAL", name, value, Format("6.記憶装置(%04d)", text::LeadingInt(index)),
                     Format("MIBGET:100.0*hrStorageUsed.%s/hrStorageSize.%s>-1.0:ABS\t"
                            "記憶領域使用率監視(%s)",
                            pIndex, pIndex, name.c_str())));
         } else if (col == "hrProcessorLoad") {
             result.rows.push_back(Row(
                 "NORMAL", Format("CPU%d負荷", nProcessor), line.strValue,
-                Format("7.CPU負荷(%04d)", LeadingInt(index)),
+                Format("7.CPU負荷(%04d)", text::LeadingInt(index)),
                 Format("MIBGET:hrProcessorLoad.%s>-1:ABS\tCPU%d使用率監視", pIndex, nProcessor)));
             ++nProcessor;
         } else if (col == "hrSWRunName") {
-            processes[LeadingInt(index)] = Trimmed(WithoutQuotes(line.strValue));
+            processes[text::LeadingInt(index)] =
+                text::Trim(WithoutQuotes(line.strValue), text::kBlankTab);
         } else if (col == "hrSWRunType" || col == "hrSWRunStatus" || col == "hrSWRunPerfCPU" ||
                    col == "hrSWRunPerfMem") {
-            std::string& entry = processes[LeadingInt(index)];
+            std::string& entry = processes[text::LeadingInt(index)];
             entry += "\t";
             entry += line.strValue;
             if (col == "hrSWRunPerfMem")

@@ -1,6 +1,7 @@
 #include "manager/mibtools/MibDescrFile.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/mibtools/MibModuleSplitter.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -10,15 +11,6 @@
 #include <array>
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    const char* ws = " \t\r\n\f\v";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos)
-        return {};
-    size_t e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
 
 bool IsPageFooter(std::string_view line) {
     size_t page = line.find("[Page");
@@ -77,7 +69,7 @@ std::vector<tagDescrFile> BuildTextDescrFiles(std::string_view bytes,
     int nSkip = 0;
 
     for (const auto& raw : SplitTextLines(bytes)) {
-        std::string line(Trim(raw));
+        std::string line(text::TrimView(raw, text::kWhiteSpace));
         if (mode == Mode::Copying) {
             lines.push_back(line);
             continue;
@@ -112,10 +104,13 @@ std::vector<tagDescrFile> BuildTextDescrFiles(std::string_view bytes,
         std::string_view word =
             blank == std::string::npos
                 ? std::string_view(line)
-                : Trim(std::string_view(line).substr(
-                      blank + 1, line.find_first_of(" \t", blank + 1) - (blank + 1)));
+                : text::TrimView(std::string_view(line).substr(
+                                     blank + 1, line.find_first_of(" \t", blank + 1) - (blank + 1)),
+                                 text::kWhiteSpace);
         if (IsDefinitionKeyword(word)) {
-            strObject = blank == std::string::npos ? "" : std::string(Trim(line.substr(0, blank)));
+            strObject = blank == std::string::npos
+                            ? ""
+                            : std::string(text::TrimView(line.substr(0, blank), text::kWhiteSpace));
             continue;
         }
         // Words of a description's own text ("... at the END of ...") close nothing.

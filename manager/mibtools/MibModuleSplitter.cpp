@@ -1,17 +1,9 @@
 #include "manager/mibtools/MibModuleSplitter.h"
+#include "common/text/TextUtil.h"
 
 #include <algorithm>
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    const char* ws = " \t\r\n\f\v";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos)
-        return {};
-    size_t e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
 
 // Leading bytes of 0x20 or less; the whole length when the line holds nothing else.
 size_t Indentation(std::string_view line) {
@@ -48,7 +40,7 @@ std::string FormatModule(const std::vector<std::string>& lines, size_t nIndent) 
 } // namespace
 
 bool LineHasKeyword(std::string_view line, std::string_view keyword) {
-    std::string_view rest = Trim(line);
+    std::string_view rest = text::TrimView(line, text::kWhiteSpace);
     std::string kept;
     for (;;) {
         size_t open = rest.find("--");
@@ -84,7 +76,7 @@ std::string ModuleNameOfLine(std::string_view line) {
     size_t assign = line.find("::=");
     if (assign == std::string_view::npos || assign < def)
         return {};
-    return std::string(Trim(line.substr(0, def)));
+    return std::string(text::TrimView(line.substr(0, def), text::kWhiteSpace));
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -1,6 +1,7 @@
 #include "manager/mibtools/PrMibParser.h"
 
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 
 using devicemib::Format;
 
@@ -121,7 +122,7 @@ std::vector<tagDeviceRow> ParsePrMibLines(const std::vector<std::string>& lines)
         row.strValue = std::string(line.strValue);
         if (pColumn->pPolling)
             row.strPolling = WithIndex(pColumn->pPolling, index);
-        const int nValue = LeadingInt(line.strValue);
+        const int nValue = text::LeadingInt(line.strValue);
         switch (pColumn->kind) {
         case ValueKind::InputLevel:
             if (nValue == -3) {

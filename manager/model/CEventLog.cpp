@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 
 void CEventLog::Set(int64_t tTime, int32_t nLevel, int32_t nType, const std::string& strNode,
                     const std::string& strText) {
@@ -61,14 +62,6 @@ std::vector<std::string> CEventLog::SplitFields(const std::string& strLine) {
     return fields;
 }
 
-static int LeadingInt(const std::string& s) {
-    int n = 0;
-    if (sscanf(s.c_str(), "%d", &n) != 1) {
-        return 0;
-    }
-    return n;
-}
-
 int CEventLog::ParseLine(const std::string& strLine) {
     std::vector<std::string> fields = SplitFields(charset::Cp932ToUtf8(strLine));
     if (fields.size() < 4) {
@@ -94,9 +87,9 @@ int CEventLog::ParseLine(const std::string& strLine) {
     if (t == static_cast<time_t>(-1)) {
         return 0;
     }
-    m_nLevel = LeadingInt(fields[0]);
+    m_nLevel = text::LeadingInt(fields[0]);
     m_tTime = static_cast<int64_t>(t);
-    m_nType = LeadingInt(fields[2]);
+    m_nType = text::LeadingInt(fields[2]);
     m_strNode = fields[3];
     m_strText.clear();
     for (size_t i = 4; i < fields.size(); ++i) {

@@ -2,14 +2,13 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/model/MapText.h"
 
 using maptext::Num;
-using maptext::ReadInt;
-using maptext::StartsWith;
-using maptext::Trim;
 using maptext::Words;
+using text::ReadInt;
 
 CNodeNetwork::CNodeNetwork() = default;
 
@@ -79,7 +78,7 @@ constexpr std::pair<const char*, Key> kKeys[] = {
 
 Key MatchKey(const std::string& line) {
     for (const auto& [name, key] : kKeys) {
-        if (StartsWith(line, name)) {
+        if (text::StartsWith(line, name)) {
             return key;
         }
     }
@@ -104,13 +103,12 @@ void ReadWord(const std::string& line, std::string& member) {
 // sysContact and sysLocation are free text ("rack 1"): the rest of the line after the key word,
 // blanks and TABs removed at both ends. A one-word value reads as before.
 void ReadText(const std::string& line, std::string& member) {
-    size_t start = line.find_first_of(" \t");
+    const size_t start = line.find_first_of(" \t");
     if (start == std::string::npos)
         return;
-    start = line.find_first_not_of(" \t", start);
-    if (start == std::string::npos)
-        return;
-    member = line.substr(start, line.find_last_not_of(" \t") + 1 - start);
+    std::string value = text::Trim(std::string_view(line).substr(start), text::kBlankTab);
+    if (!value.empty())
+        member = std::move(value);
 }
 
 std::unique_ptr<CInterface> ReadInterface(const std::string& line) {
@@ -174,7 +172,7 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
 
     // Lines end at LF only: a "}" inside a rule or a description is text. The block's closing
     // brace is the last character; a last line "...}" (older files) loses just that brace.
-    std::string text = Trim(strText, " \t\r\n");
+    std::string text = text::Trim(strText, " \t\r\n");
     std::vector<std::string> lines;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -192,7 +190,7 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
     }
 
     for (std::string& raw : lines) {
-        std::string line = Trim(raw, " \t\r");
+        std::string line = text::Trim(raw, " \t\r");
         switch (MatchKey(line)) {
         case Key::Timeout: {
             std::vector<std::string> words = Words(line);
@@ -275,7 +273,7 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
             }
             auto pPolling = std::make_unique<CPolling>();
             pPolling->m_strDescription = description;
-            pPolling->m_strDefinition = Trim(words[1]);
+            pPolling->m_strDefinition = text::Trim(words[1], text::kBlankTab);
             pPolling->SetLevel(words[2]);
             int32_t n = 0;
             if (words.size() >= 4 && ReadInt(words[3], n)) {
@@ -297,7 +295,7 @@ void CNodeNetwork::ParseNodeBody(const std::string& strText) {
             if (blank == std::string::npos) {
                 break;
             }
-            std::string rule = Trim(line.substr(blank + 1));
+            std::string rule = text::Trim(line.substr(blank + 1), text::kBlankTab);
             (MatchKey(line) == Key::Alarm ? m_alarmRules : m_trapRules).push_back(rule);
             break;
         }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/PollingNumber.h"
 
 namespace {
@@ -209,9 +210,9 @@ int CPolling::EvaluateMibResult(const std::string& strResult) {
         return NumericOk(def.cOperator, rate, target) ? RESULT_OK : RESULT_FAULT;
     }
     if (mode == "STRCMP") {
-        std::string wanted = polling::ReplaceAll(def.strValue, "\\s", " ");
-        wanted = polling::ReplaceAll(wanted, "\\n", "\n");
-        wanted = polling::ReplaceAll(wanted, "\\t", "\t");
+        std::string wanted = text::ReplaceAll(def.strValue, "\\s", " ");
+        wanted = text::ReplaceAll(wanted, "\\n", "\n");
+        wanted = text::ReplaceAll(wanted, "\\t", "\t");
         const std::string text = GetValueText(strResult, expr);
         m_strPrevResult = strResult;
         return StringOk(def.cOperator, text, wanted) ? RESULT_OK : RESULT_FAULT;
@@ -234,7 +235,7 @@ int CPolling::EvaluateMibResult(const std::string& strResult) {
         return NumericOk(def.cOperator, diff, target) ? RESULT_OK : RESULT_FAULT;
     }
     if (mode == "PROC") {
-        return EvaluateProc(strResult, polling::Trim(def.strValue));
+        return EvaluateProc(strResult, text::Trim(def.strValue, text::kWhiteSpace));
     }
     m_strPrevResult = strResult;
     const double value = EvalExpression(strResult, expr);
@@ -247,7 +248,8 @@ int CPolling::EvaluateProc(const std::string& strResult, const std::string& strV
         std::vector<std::string> indexes;
         GetIndexList(strResult, "hrSWRunName", indexes);
         for (const std::string& index : indexes) {
-            if (polling::Trim(GetValueText(strResult, "hrSWRunName." + index)) != strValue) {
+            if (text::Trim(GetValueText(strResult, "hrSWRunName." + index), text::kWhiteSpace) !=
+                strValue) {
                 continue;
             }
             m_strProcVars = "hrSWRunName." + index + "\thrSWRunStatus." + index;
@@ -266,11 +268,11 @@ int CPolling::EvaluateProc(const std::string& strResult, const std::string& strV
         m_strProcVars.clear();
         return RESULT_RESET;
     }
-    const std::string namePart = polling::Trim(m_strProcVars.substr(0, statusAt));
-    const std::string statusPart = polling::Trim(m_strProcVars.substr(statusAt));
+    const std::string namePart = text::Trim(m_strProcVars.substr(0, statusAt), text::kWhiteSpace);
+    const std::string statusPart = text::Trim(m_strProcVars.substr(statusAt), text::kWhiteSpace);
     // Compared trimmed, as the search compared it, so a name with blanks around it that was
     // found is also recognised while it is watched.
-    if (polling::Trim(GetValueText(strResult, namePart)) != strValue) {
+    if (text::Trim(GetValueText(strResult, namePart), text::kWhiteSpace) != strValue) {
         m_strProcVars.clear();
         AddLogValue(0.0);
         return RESULT_FAULT;
@@ -379,7 +381,7 @@ std::string CPolling::AddressMapEntryFromLine(const std::string& strLine,
     if (eq == std::string::npos) {
         return {};
     }
-    const std::string name = polling::Trim(strLine.substr(0, eq));
+    const std::string name = text::Trim(strLine.substr(0, eq), text::kWhiteSpace);
     const std::string value = GetValueText(strLine, name);
     const std::vector<std::string> parts = SplitDots(name);
     const std::string& column = parts[0];
@@ -403,7 +405,7 @@ std::string CPolling::AddressMapEntryFromLine(const std::string& strLine,
     } else if (value.size() == 6) {
         mac = HexMac(value);
     } else {
-        std::string t = polling::Trim(value);
+        std::string t = text::Trim(value, text::kWhiteSpace);
         for (char& c : t) {
             c = c == ' ' ? ':' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }

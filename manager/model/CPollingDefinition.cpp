@@ -1,4 +1,5 @@
 // Taking polling definitions apart, and the argument vector of an EXEC command.
+#include "common/text/TextUtil.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/PollingNumber.h"
 #include "platform/CommandLine.h"
@@ -38,7 +39,7 @@ bool CPolling::ParseExecDefinition(const std::string& strDefinition, tagExecDefi
         return false;
     }
     // "<sp>" holds a '<': the blanks come back before the operator is looked for.
-    const std::string text = polling::ReplaceAll(strDefinition, "<sp>", " ");
+    const std::string text = text::ReplaceAll(strDefinition, "<sp>", " ");
     const auto first = text.find(':');
     if (first == std::string::npos) {
         return false;

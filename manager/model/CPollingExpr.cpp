@@ -1,6 +1,7 @@
 // Expressions of MIBGET pollings: variable names, values over one result or the increase
 // between two, and the left-to-right arithmetic on number texts.
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/PollingNumber.h"
 
@@ -77,7 +78,7 @@ std::string TypeText(const std::string& result, const std::string& name) {
     if (eq != std::string::npos) {
         rest = rest.substr(eq + 1);
     }
-    return polling::Trim(rest);
+    return text::Trim(rest, text::kWhiteSpace);
 }
 
 } // namespace
@@ -157,7 +158,7 @@ std::string CPolling::CalcExpression(const std::string& strText) {
             break;
         }
         const std::string inner = strText.substr(open + 1, close - open - 1);
-        text = polling::ReplaceAll(text, "(" + inner + ")", CalcExpression(inner));
+        text = text::ReplaceAll(text, "(" + inner + ")", CalcExpression(inner));
         pos = close + 1;
     }
 

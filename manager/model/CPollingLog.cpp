@@ -1,13 +1,14 @@
 // The value log of a polling: samples in memory, one text file per polling between runs, and
 // the CSV text of the last 24 hours for the report mail and the daily report files.
 #include <charconv>
-#include <chrono>
 #include <ctime>
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/PollingNumber.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TickCount.h"
 #include "platform/UserProfile.h"
 
 namespace {
@@ -59,7 +60,7 @@ std::string FileTitle(const std::string& path) {
 }
 
 std::string CsvCell(const std::string& text) {
-    return "\"" + polling::ReplaceAll(text, "\"", "\"\"") + "\"";
+    return "\"" + text::ReplaceAll(text, "\"", "\"\"") + "\"";
 }
 
 } // namespace
@@ -78,15 +79,14 @@ int CPolling::LogLimitFor(int nSetting) {
 int CPolling::CurrentLogLimit() {
     // Read at each creation, but a map load creates thousands at once: the profile file is
     // read again only when the last read is more than a second old.
-    using Clock = std::chrono::steady_clock;
-    static Clock::time_point s_tRead;
+    static uint64_t s_msRead = 0;
     static int s_nLimit = 0;
     static bool s_bRead = false;
-    const Clock::time_point now = Clock::now();
-    if (!s_bRead || now - s_tRead > std::chrono::seconds(1)) {
+    const uint64_t now = platform::GetTickCountMs();
+    if (!s_bRead || now - s_msRead > 1000) {
         s_nLimit =
             LogLimitFor(platform::CUserProfile("VIREL").GetProfileInt("Setup", "PLOG_LIMIT", 2));
-        s_tRead = now;
+        s_msRead = now;
         s_bRead = true;
     }
     return s_nLimit;

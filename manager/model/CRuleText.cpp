@@ -1,5 +1,6 @@
 // Reading and writing rule lines, and the editors' escapes.
 #include "manager/model/CRuleText.h"
+#include "common/text/TextUtil.h"
 
 namespace rules {
 
@@ -37,31 +38,10 @@ bool CutFields(const std::string& strHead, const std::vector<std::string*>& fiel
 }
 
 std::string EscapeMailText(const std::string& s) {
-    return ReplaceAll(ReplaceAll(s, "\r\n", "\\r\\n"), "\t", ".");
+    return text::ReplaceAll(text::ReplaceAll(s, "\r\n", "\\r\\n"), "\t", ".");
 }
 
 } // namespace
-
-std::string TrimBlanks(const std::string& s) {
-    constexpr const char* kBlanks = " \t\r\n";
-    const size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::string ReplaceAll(std::string s, const std::string& strFrom, const std::string& strTo) {
-    if (strFrom.empty()) {
-        return s;
-    }
-    size_t pos = 0;
-    while ((pos = s.find(strFrom, pos)) != std::string::npos) {
-        s.replace(pos, strFrom.size(), strTo);
-        pos += strTo.size();
-    }
-    return s;
-}
 
 tagRuleLine ReadAlarmLine(const std::string& strLine) {
     tagRuleLine r;
@@ -106,12 +86,12 @@ tagMailParams SplitMailParams(const std::string& strParams) {
         return m;
     }
     m.strTitle = rest.substr(0, tab2);
-    m.strBody = ReplaceAll(rest.substr(tab2 + 1), "\\r\\n", "\r\n");
+    m.strBody = text::ReplaceAll(rest.substr(tab2 + 1), "\\r\\n", "\r\n");
     return m;
 }
 
 void SplitNorLevel(const std::string& strStored, std::string& strLevel, int& bNotifyRecovery) {
-    strLevel = ReplaceAll(strStored, "_NOR", "");
+    strLevel = text::ReplaceAll(strStored, "_NOR", "");
     bNotifyRecovery = (strStored.find("_NOR") != std::string::npos || strLevel == "LOG") ? 0 : 1;
 }
 
@@ -141,14 +121,14 @@ void SplitEditorParams(const std::string& strParams, std::string& strTarget, std
 
 std::string BuildEditorParams(const std::string& strAction, std::string& strTarget,
                               std::string& strTitle, std::string& strBody) {
-    strTarget = ReplaceAll(strTarget, "\t", ".");
+    strTarget = text::ReplaceAll(strTarget, "\t", ".");
     if (strAction != "MAIL") {
         return strTarget;
     }
     strBody = EscapeMailText(strBody);
-    strTitle = ReplaceAll(strTitle, "\t", ".");
+    strTitle = text::ReplaceAll(strTitle, "\t", ".");
     // No TAB ":" pair inside PARAMS either: readers start REGEX at the first one.
-    return ReplaceAll(strTarget + "\t" + strTitle + "\t" + strBody, kRegexMark, "\t :");
+    return text::ReplaceAll(strTarget + "\t" + strTitle + "\t" + strBody, kRegexMark, "\t :");
 }
 
 } // namespace

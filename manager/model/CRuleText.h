@@ -87,8 +87,4 @@ struct CAddModTrapListFields {
     std::string ToLine() const;
 };
 
-// Helpers shared by the rule readers.
-std::string TrimBlanks(const std::string& s); // blanks, TABs, CR, LF at both ends
-std::string ReplaceAll(std::string s, const std::string& strFrom, const std::string& strTo);
-
 } // namespace rules

@@ -1,38 +1,14 @@
 // Echo answers of the node finder, the finder's walk over its range, the address maps of
 // agents, the manager's own ARP cache and the nodes whose address follows a MAC or a name.
-#include <arpa/inet.h>
 #include <cstdio>
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CDocView.h"
 #include "manager/model/CVIRELDoc.h"
 
 namespace {
 
 constexpr const char* kFinderTag = "NFINDER";
-
-std::string Trimmed(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) {
-        return {};
-    }
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-std::string AddressText(uint32_t n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", n >> 24, (n >> 16) & 0xFF, (n >> 8) & 0xFF,
-                  n & 0xFF);
-    return text;
-}
-
-bool AddressNumber(const std::string& text, uint32_t& n) {
-    in_addr a{};
-    if (inet_pton(AF_INET, text.c_str(), &a) != 1) {
-        return false;
-    }
-    n = ntohl(a.s_addr);
-    return true;
-}
 
 } // namespace
 
@@ -91,7 +67,7 @@ void CVIRELDoc::NodeFinderStep() {
         if (i > last || i < first) {
             i = first;
         }
-        if (!FindNodeByIP(AddressText(i))) {
+        if (!FindNodeByIP(text::Ipv4Text(i))) {
             bFree = true;
             break;
         }
@@ -104,7 +80,7 @@ void CVIRELDoc::NodeFinderStep() {
         return;
     }
     m_nFinderNext = i;
-    const std::string address = AddressText(i);
+    const std::string address = text::Ipv4Text(i);
     GetArpTable().ForgetAddress(address);
     m_ping.Request(address, kFinderTag, 2000, 1, 32, 128);
 }
@@ -143,7 +119,7 @@ void CVIRELDoc::ProcessAddressMap(CNodeNetwork& node, CPolling& polling, int64_t
                 message = "ノード" + node.m_strName + "上のアドレス検索で、ノード" +
                           pOther->m_strName + "(" + address + ")のMACアドレスを" + mac +
                           "と認識しました。";
-            } else if (m_bUseAmap && AddressNumber(address, n) && m_nFinderFirst <= n &&
+            } else if (m_bUseAmap && text::ReadIpv4(address, n) && m_nFinderFirst <= n &&
                        n <= m_nFinderLast) {
                 message = "ノード" + node.m_strName + "上のアドレス検索で、新規ノード" + address +
                           "(" + mac + ")を発見しました。";
@@ -220,8 +196,8 @@ void CVIRELDoc::CheckMacFixedNodes() {
 }
 
 void CVIRELDoc::OnHostNameResolved(std::string strAddress, std::string strHostName) {
-    strAddress = Trimmed(strAddress);
-    strHostName = Trimmed(strHostName);
+    strAddress = text::Trim(strAddress, text::kBlankLine);
+    strHostName = text::Trim(strHostName, text::kBlankLine);
     CNodeNetwork* pObject = FindObject(strAddress);
     if (!pObject || strHostName.empty() || ObjectExists(strHostName) ||
         pObject->m_strIcon != "QUESTION") {
@@ -234,8 +210,8 @@ void CVIRELDoc::OnHostNameResolved(std::string strAddress, std::string strHostNa
 }
 
 void CVIRELDoc::OnHostAddressResolved(std::string strAddress, std::string strNodeName) {
-    strAddress = Trimmed(strAddress);
-    strNodeName = Trimmed(strNodeName);
+    strAddress = text::Trim(strAddress, text::kBlankLine);
+    strNodeName = text::Trim(strNodeName, text::kBlankLine);
     CNodeNetwork* pNode = strAddress.empty() ? nullptr : FindObject(strNodeName);
     if (!pNode || pNode->m_nAddrMode != 2) {
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CEventSink.h"
 #include "manager/model/CVIRELDoc.h"
 #include "platform/AtomicFile.h"
@@ -19,15 +20,6 @@ std::string Blanked(const std::string& text, bool bKeepTab) {
         if ((u < 0x20 && !(bKeepTab && c == '\t')) || u == 0x7F) {
             c = ' ';
         }
-    }
-    return s;
-}
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
     }
     return s;
 }
@@ -94,10 +86,10 @@ void CVIRELDoc::AddEventLog(int32_t nLevel, int32_t nType, const std::string& st
 
     if (ForwardsLevel(m_nWinELog, nLevel)) {
         std::string message = m_strWinELogTemplate.empty() ? "$EVENT" : m_strWinELogTemplate;
-        message = ReplaceAll(message, "$EVENT", text);
-        message = ReplaceAll(message, "$NODE", node);
-        message = ReplaceAll(message, "$STATE", CEventLog::GetLevelName(nLevel));
-        message = ReplaceAll(message, "$TYPE", CEventLog::GetTypeName(nType));
+        message = text::ReplaceAll(message, "$EVENT", text);
+        message = text::ReplaceAll(message, "$NODE", node);
+        message = text::ReplaceAll(message, "$STATE", CEventLog::GetLevelName(nLevel));
+        message = text::ReplaceAll(message, "$TYPE", CEventLog::GetTypeName(nType));
         int nEventType = nLevel >= 3   ? platform::kEventError
                          : nLevel == 1 ? platform::kEventWarning
                                        : platform::kEventInformation;

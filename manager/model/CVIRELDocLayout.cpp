@@ -1,12 +1,11 @@
 // The window-layout side file of a map ("<map>.ovl"), read only.
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/model/MapText.h"
 #include "platform/AtomicFile.h"
 
-using maptext::ReadInt;
-using maptext::StartsWith;
-using maptext::Trim;
 using maptext::Words;
+using text::ReadInt;
 
 std::string CVIRELDoc::LayoutPath(const std::string& strMapPath) {
     // The extension of the file name, never a dot in a folder name.
@@ -41,7 +40,7 @@ void CVIRELDoc::LoadLayoutFile(const std::string& strMapPath) {
     while (pos < bytes.size()) {
         size_t lf = bytes.find('\n', pos);
         size_t end = lf == std::string::npos ? bytes.size() : lf;
-        std::string line = Trim(std::string_view(bytes).substr(pos, end - pos), " \t\r");
+        std::string line = text::Trim(std::string_view(bytes).substr(pos, end - pos), " \t\r");
         pos = end + 1;
         std::vector<std::string> w = Words(line);
         auto number = [&w]() {
@@ -51,21 +50,21 @@ void CVIRELDoc::LoadLayoutFile(const std::string& strMapPath) {
             }
             return n;
         };
-        if (StartsWith(line, "MENU_OFF")) {
+        if (text::StartsWith(line, "MENU_OFF")) {
             m_bMenuOff = 1;
-        } else if (StartsWith(line, "TOOLBAR_OFF")) {
+        } else if (text::StartsWith(line, "TOOLBAR_OFF")) {
             m_bToolbarOff = 1;
-        } else if (StartsWith(line, "STATUSBAR_OFF")) {
+        } else if (text::StartsWith(line, "STATUSBAR_OFF")) {
             m_bStatusBarOff = 1;
-        } else if (StartsWith(line, "SPLIT_WIN_LOCK")) {
+        } else if (text::StartsWith(line, "SPLIT_WIN_LOCK")) {
             m_bSplitLock = 1;
-        } else if (StartsWith(line, "NO_EDIT")) {
+        } else if (text::StartsWith(line, "NO_EDIT")) {
             m_bNoEdit = 1;
-        } else if (StartsWith(line, "EVENT_WIN_SIZE")) {
+        } else if (text::StartsWith(line, "EVENT_WIN_SIZE")) {
             m_nEventWinSize = number();
-        } else if (StartsWith(line, "TREE_WIN_SIZE")) {
+        } else if (text::StartsWith(line, "TREE_WIN_SIZE")) {
             m_nTreeWinSize = number();
-        } else if (StartsWith(line, "WINDOW_POS")) {
+        } else if (text::StartsWith(line, "WINDOW_POS")) {
             tagRect rc;
             if (w.size() >= 5 && ReadInt(w[1], rc.left) && ReadInt(w[2], rc.top) &&
                 ReadInt(w[3], rc.right) && ReadInt(w[4], rc.bottom)) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CMonitorHooks.h"
 #include "manager/model/CVIRELDoc.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 constexpr int64_t kDay = 86400;
 constexpr int64_t kMailTimeout = 60;
-
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) {
-        s.replace(pos, from.size(), to);
-    }
-}
 
 std::string Attachment(const std::string& strFile, const std::string& strHead,
                        const std::string& strBody) {
@@ -209,10 +204,10 @@ void CVIRELDoc::SendQueuedMail() {
     const std::string subject = entry.substr(tab1 + 1, tab2 - tab1 - 1);
     std::string body = DecodeBody(entry.substr(tab2 + 1)) + "\r\n";
     if (body.find("$LOG") != std::string::npos) {
-        ReplaceAll(body, "$LOG", GetRecentLogText(20));
+        body = text::ReplaceAll(body, "$LOG", GetRecentLogText(20));
     }
     if (body.find("$LLOG") != std::string::npos) {
-        ReplaceAll(body, "$LLOG", GetRecentLogText(200));
+        body = text::ReplaceAll(body, "$LLOG", GetRecentLogText(200));
     }
     std::vector<std::string> parts;
     if (body.find("$REPORT") != std::string::npos) {

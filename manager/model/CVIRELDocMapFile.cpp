@@ -7,18 +7,16 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CMapDocHost.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/model/MapText.h"
 #include "platform/ProgramFolder.h"
 
 using maptext::Num;
-using maptext::ReadInt;
 using maptext::ReadUnsigned;
-using maptext::StartsWith;
-using maptext::Trim;
-using maptext::TrimLeft;
 using maptext::Words;
+using text::ReadInt;
 
 namespace {
 
@@ -132,7 +130,7 @@ std::string ReadBlock(const std::vector<std::string_view>& lines, size_t& i) {
     bool bOpen = false;
     size_t lastBraceEnd = 0; // index of the last line ending with "}" after the "{"
     for (size_t j = i + 1; j < lines.size(); ++j) {
-        std::string t = Trim(lines[j], " \t\r");
+        std::string t = text::Trim(lines[j], " \t\r");
         if (bOpen && t == "}") {
             lastBraceEnd = j;
             break;
@@ -171,7 +169,7 @@ std::string ReadBlock(const std::vector<std::string_view>& lines, size_t& i) {
 std::string RestAfterBlank(const std::string& line, bool& bFound) {
     size_t sep = line.find_first_of(" \t");
     bFound = sep != std::string::npos;
-    return bFound ? Trim(line.substr(sep + 1)) : std::string();
+    return bFound ? text::Trim(line.substr(sep + 1), text::kBlankTab) : std::string();
 }
 
 std::string LocalTimeText(const char* format) {
@@ -416,10 +414,10 @@ void CVIRELDoc::ReadSettingLine(const std::string& kw, const std::string& line,
         }
     } else if (kw == "DEFALARM") {
         std::string rule = line.size() > 9 ? line.substr(9) : std::string();
-        m_defAlarmList.push_back(UpgradeRuleLine(Trim(rule)));
+        m_defAlarmList.push_back(UpgradeRuleLine(text::Trim(rule, text::kBlankTab)));
     } else if (kw == "DEFTRAP") {
         std::string rule = line.size() > 8 ? line.substr(8) : std::string();
-        m_defTrapList.push_back(UpgradeRuleLine(TrimLeft(rule)));
+        m_defTrapList.push_back(UpgradeRuleLine(text::TrimLeft(rule, text::kBlankTab)));
     } else if (kw == "IGNTRAPAF") {
         m_bIgnTrapAf = 1;
     } else if (kw == "UNALARM") {
@@ -448,11 +446,11 @@ void CVIRELDoc::ReadSettingLine(const std::string& kw, const std::string& line,
     } else if (kw == "CHART_SETTING") {
         size_t tab = line.find('\t');
         if (tab != std::string::npos) {
-            std::string rest = Trim(line.substr(tab + 1));
+            std::string rest = text::Trim(line.substr(tab + 1), text::kBlankTab);
             size_t tab2 = rest.find('\t');
             if (tab2 != std::string::npos) {
-                std::string name = Trim(rest.substr(0, tab2));
-                std::string value = Trim(rest.substr(tab2 + 1));
+                std::string name = text::Trim(rest.substr(0, tab2), text::kBlankTab);
+                std::string value = text::Trim(rest.substr(tab2 + 1), text::kBlankTab);
                 if (!name.empty() && !value.empty()) {
                     m_chartSettings[name] = value;
                 }

@@ -1,6 +1,7 @@
 // Adding, changing, deleting and finding map objects, taps and lines.
 #include <cmath>
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CDocView.h"
 #include "manager/model/CEventSink.h"
 #include "manager/model/CMapDocHost.h"
@@ -120,8 +121,8 @@ bool CVIRELDoc::AddBusRing(const std::string& strKind, std::string strName,
         std::vector<std::string> w =
             Words(std::string_view(strBlock).substr(pos), maptext::kMaxWord, 4);
         int32_t x = 0, y = 0;
-        if (w.size() >= 4 && w[0].size() <= 31 && w[1].size() <= 127 && maptext::ReadInt(w[2], x) &&
-            maptext::ReadInt(w[3], y)) {
+        if (w.size() >= 4 && w[0].size() <= 31 && w[1].size() <= 127 && text::ReadInt(w[2], x) &&
+            text::ReadInt(w[3], y)) {
             auto pTap = std::make_unique<CInterface>();
             pTap->m_strKey = w[1];
             PlaceOffOrigin(x, y);

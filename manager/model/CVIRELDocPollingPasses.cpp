@@ -1,7 +1,7 @@
 // Passes over every polling of the map, and the SNMPv3 engine data of the nodes.
-#include <arpa/inet.h>
 #include <unordered_set>
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "platform/UserProfile.h"
 
@@ -139,13 +139,13 @@ void CVIRELDoc::ApplyPollingLogLimit() {
 }
 
 void CVIRELDoc::StartNodeFinder() {
-    in_addr from{}, to{};
+    uint32_t nFrom = 0, nTo = 0;
     // Read as the range dialog reads them ("10.1" is 10.0.0.1 in both).
     if (!m_strFinderFrom.empty() && !m_strFinderTo.empty() &&
-        inet_aton(m_strFinderFrom.c_str(), &from) != 0 &&
-        inet_aton(m_strFinderTo.c_str(), &to) != 0) {
-        m_nFinderFirst = ntohl(from.s_addr);
-        m_nFinderLast = ntohl(to.s_addr);
+        text::ReadIpv4(m_strFinderFrom, nFrom, text::Ipv4Form::Classic) &&
+        text::ReadIpv4(m_strFinderTo, nTo, text::Ipv4Form::Classic)) {
+        m_nFinderFirst = nFrom;
+        m_nFinderLast = nTo;
         m_nFinderNext = m_nFinderFirst - 1;
     } else {
         m_nFinderFirst = m_nFinderLast = m_nFinderNext = 0;

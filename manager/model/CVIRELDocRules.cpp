@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CMonitorHooks.h"
 #include "manager/model/CRuleRegex.h"
 #include "manager/model/CRuleText.h"
@@ -132,9 +133,9 @@ void CVIRELDoc::RunAction(const std::string& strAction, const std::string& strPa
 void CVIRELDoc::RunAction(const std::string& strAction, const std::string& strParams,
                           const std::string& strNode, const std::string& strTypeText,
                           const std::string& strEventText, const Variables& ruleVars) {
-    const std::string action = rules::TrimBlanks(strAction);
-    const std::string type = rules::TrimBlanks(strTypeText);
-    const std::string event = rules::TrimBlanks(strEventText);
+    const std::string action = text::Trim(strAction, text::kBlankLine);
+    const std::string type = text::Trim(strTypeText, text::kBlankLine);
+    const std::string event = text::Trim(strEventText, text::kBlankLine);
     if (action.empty() || strParams.empty()) {
         return;
     }
@@ -215,7 +216,7 @@ void CVIRELDoc::NotifyPolling(const std::string& strNode, const std::string& str
                      {"$TOTALCOUNT", Decimal(static_cast<int32_t>(pPolling->m_nPollCount))},
                      {"$OKCOUNT", Decimal(static_cast<int32_t>(pPolling->m_nOkCount))},
                      {"$VAL", val},
-                     {"$SVAL", rules::ReplaceAll(pPolling->m_strPrevResult, "\"", "'")}});
+                     {"$SVAL", text::ReplaceAll(pPolling->m_strPrevResult, "\"", "'")}});
     } else {
         vars.insert(vars.end(), {{"$AVGRES", ""},
                                  {"$LASTRES", ""},
@@ -267,15 +268,17 @@ void CVIRELDoc::ApplyLogRules(const std::string& strNode, const std::string& str
 
     for (const std::string& line : lines) {
         const size_t colon = line.find(':');
-        if (colon == std::string::npos || rules::TrimBlanks(line.substr(0, colon)) != "LOG") {
+        if (colon == std::string::npos ||
+            text::Trim(line.substr(0, colon), text::kBlankLine) != "LOG") {
             continue;
         }
         const size_t colon2 = line.find(':', colon + 1);
         if (colon2 == std::string::npos) {
             continue;
         }
-        const std::string action = rules::TrimBlanks(line.substr(colon + 1, colon2 - colon - 1));
-        const std::string rest = rules::TrimBlanks(line.substr(colon2 + 1));
+        const std::string action =
+            text::Trim(line.substr(colon + 1, colon2 - colon - 1), text::kBlankLine);
+        const std::string rest = text::Trim(line.substr(colon2 + 1), text::kBlankLine);
         const size_t mark = rest.find("\t:");
         if (mark == std::string::npos) {
             continue;

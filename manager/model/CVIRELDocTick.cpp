@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/snmp/CSnmpApi.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CMonitorHooks.h"
 #include "manager/model/CVIRELDoc.h"
 
@@ -16,10 +17,6 @@ int32_t g_nTick = 0;
 
 // Event type of state changes ("監視").
 constexpr int32_t kTypeMonitor = 2;
-
-bool StartsWith(const std::string& s, std::string_view prefix) {
-    return std::string_view(s).starts_with(prefix);
-}
 
 // Level and kind tests run for every polling and object on every tick.
 bool IsOff(const std::string& strLevel) {
@@ -169,7 +166,8 @@ void CVIRELDoc::VisitPollings(CNodeNetwork& node, int64_t now) {
             }
         };
 
-        if (polling.m_snmp.m_nState == CSnmpApi::kStateFinished && StartsWith(def, "MIBGET")) {
+        if (polling.m_snmp.m_nState == CSnmpApi::kStateFinished &&
+            text::StartsWith(def, "MIBGET")) {
             if (def.find(":AMAP") == std::string::npos) {
                 const std::string result = polling.m_snmp.GetResultText();
                 // The library names the instance "sysUpTimeInstance".
@@ -199,7 +197,7 @@ void CVIRELDoc::VisitPollings(CNodeNetwork& node, int64_t now) {
             CheckEngineChange(node, polling.m_snmp);
             polling.m_snmp.Reset();
         }
-        if (polling.m_bExecRunning && StartsWith(def, "EXEC") && polling.CheckExec()) {
+        if (polling.m_bExecRunning && text::StartsWith(def, "EXEC") && polling.CheckExec()) {
             report(polling.EvaluateExec(), "NODE=");
             polling.MarkCollected(now);
             m_nExecCount = m_nExecCount > 0 ? m_nExecCount - 1 : 0;
@@ -218,11 +216,11 @@ void CVIRELDoc::VisitPollings(CNodeNetwork& node, int64_t now) {
             snmp = node.GetSnmpSettings(*this);
             bHaveSettings = true;
         }
-        if (StartsWith(def, "PING")) {
+        if (text::StartsWith(def, "PING")) {
             SendPing(polling, node.m_strAddress, node.m_strName, snmp.nTimeout, snmp.nRetry);
-        } else if (StartsWith(def, "TCP")) {
+        } else if (text::StartsWith(def, "TCP")) {
             StartTcpCheck(polling, node.m_strAddress, def);
-        } else if (StartsWith(def, "MIBGET")) {
+        } else if (text::StartsWith(def, "MIBGET")) {
             if (polling.m_snmp.m_nState == CSnmpApi::kStateIdle && CanStartSnmpRequest()) {
                 StartPollingRequest(polling, snmp.nMode, snmp.strHost, snmp.strComOrUser,
                                     snmp.strPasswd, snmp.nTimeout, snmp.nRetry);
@@ -230,7 +228,7 @@ void CVIRELDoc::VisitPollings(CNodeNetwork& node, int64_t now) {
                 polling.m_tLastPoll = tOld + kBusyRetryDelay;
                 polling.m_bPollAgain = bPollAgain; // a found process is still polled at once
             }
-        } else if (StartsWith(def, "EXEC")) {
+        } else if (text::StartsWith(def, "EXEC")) {
             if (polling.m_bExecRunning || m_nExecCount >= kMaxExecCommands) {
                 continue;
             }
@@ -530,7 +528,7 @@ void CVIRELDoc::StartTcpCheck(CPolling& polling, const std::string& strAddress,
 
 void CVIRELDoc::CheckTcpResult(CNodeNetwork& node, CPolling& polling) {
     if (!polling.m_bTcpStarted || polling.m_tcp.m_bBusy ||
-        !StartsWith(polling.m_strDefinition, "TCP")) {
+        !text::StartsWith(polling.m_strDefinition, "TCP")) {
         return;
     }
     const int flags = polling.OnTcpResult();
@@ -567,7 +565,7 @@ void CVIRELDoc::ProcessPingResults() {
         }
         for (auto& pPolling : pNode->m_pollings) {
             CPolling& polling = *pPolling;
-            if (!StartsWith(polling.m_strDefinition, "PING")) {
+            if (!text::StartsWith(polling.m_strDefinition, "PING")) {
                 continue;
             }
             const int flags = polling.OnPingResult(*pEntry);

@@ -5,6 +5,7 @@
 
 #include "common/snmp/CPacketDecoder.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CDocView.h"
 #include "manager/model/CRuleRegex.h"
 #include "manager/model/CRuleText.h"
@@ -53,7 +54,8 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
     if (m_bIgnTrapAf && strText.find("SNMPv3認証エラー") != std::string::npos) {
         return;
     }
-    const std::string trapOid = rules::TrimBlanks(GetValueText(strText, "snmpTrapOID.0"));
+    const std::string trapOid =
+        text::Trim(GetValueText(strText, "snmpTrapOID.0"), text::kBlankLine);
     const std::string wholeText = trapOid == "packetAlert" ? PacketAlertText(strText) : strText;
     // The rules match the whole text; the event and the actions get it cut.
     const std::string eventText = CutTrapEventText(wholeText);
@@ -83,7 +85,7 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
             if (rule.strLevel == "OFF") {
                 continue;
             }
-            const std::string regex = rules::TrimBlanks(rule.strRegex);
+            const std::string regex = text::Trim(rule.strRegex, text::kBlankLine);
             if (!regex.empty() && !rules::RegexMatchesWhole(regex, wholeText)) {
                 continue;
             }
@@ -108,7 +110,8 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
 void CVIRELDoc::ProcessTrapLine(const std::string& strLine) {
     const size_t tab = strLine.find('\t');
     const std::string sender = strLine.substr(0, tab);
-    std::string text = tab == std::string::npos ? std::string() : strLine.substr(tab + 1);
-    text.erase(0, text.find_first_not_of(" \t\r\n"));
+    const std::string text = tab == std::string::npos
+                                 ? std::string()
+                                 : text::TrimLeft(strLine.substr(tab + 1), text::kBlankLine);
     ProcessTrap(GetNodeNameByIP(sender), text);
 }

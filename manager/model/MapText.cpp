@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 
 namespace maptext {
 
@@ -37,42 +38,6 @@ std::vector<std::string> Words(std::string_view text, size_t nMaxWord, size_t nM
         words.emplace_back(word);
     }
     return words;
-}
-
-std::string Trim(std::string_view text, std::string_view chars) {
-    size_t b = text.find_first_not_of(chars);
-    if (b == std::string_view::npos) {
-        return {};
-    }
-    size_t e = text.find_last_not_of(chars);
-    return std::string(text.substr(b, e - b + 1));
-}
-
-std::string TrimLeft(std::string_view text, std::string_view chars) {
-    size_t b = text.find_first_not_of(chars);
-    if (b == std::string_view::npos) {
-        return {};
-    }
-    return std::string(text.substr(b));
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-bool ReadInt(const std::string& word, int32_t& n) {
-    const char* p = word.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long long v = strtoll(p, &end, 10);
-    if (end == p) {
-        return false;
-    }
-    if (v > INT32_MAX || v < INT32_MIN) {
-        v = static_cast<int32_t>(static_cast<uint32_t>(v));
-    }
-    n = static_cast<int32_t>(v);
-    return true;
 }
 
 bool ReadUnsigned(const std::string& word, uint32_t& n) {

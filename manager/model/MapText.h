@@ -16,12 +16,8 @@ bool IsBlank(char c); // blank or TAB
 // nMaxWord CP932 bytes, as if the line ended there, and after nMaxCount words.
 std::vector<std::string> Words(std::string_view text, size_t nMaxWord = kMaxWord,
                                size_t nMaxCount = SIZE_MAX);
-// Removes the characters in chars at both ends (or only at the start).
-std::string Trim(std::string_view text, std::string_view chars = " \t");
-std::string TrimLeft(std::string_view text, std::string_view chars = " \t");
-bool StartsWith(std::string_view text, std::string_view prefix);
-// A decimal integer at the start of the word (as "%d" reads it); false when there is none.
-bool ReadInt(const std::string& word, int32_t& n);
+// An unsigned decimal number at the start of the word; false when there is none or it is
+// negative. A value beyond 32 bits becomes the largest, outside every valid range.
 bool ReadUnsigned(const std::string& word, uint32_t& n);
 // A time-out in seconds as read from a map: 0 to an hour; -1 (the map's default) when bKeepDefault
 // and the word says -1. Multiplying it to micro-seconds can then never overflow.

@@ -1,4 +1,5 @@
 #include "manager/model/PollingNumber.h"
+#include "common/text/TextUtil.h"
 
 #include <charconv>
 #include <cmath>
@@ -78,36 +79,6 @@ std::string FormatNumber(double value) {
         return "0.000000";
     }
     return std::string(buf, ptr);
-}
-
-std::string Trim(std::string_view text) {
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && IsBlank(text[b])) {
-        ++b;
-    }
-    while (e > b && IsBlank(text[e - 1])) {
-        --e;
-    }
-    return std::string(text.substr(b, e - b));
-}
-
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    if (from.empty()) {
-        return std::string(text);
-    }
-    std::string out;
-    std::size_t pos = 0;
-    for (;;) {
-        const std::size_t hit = text.find(from, pos);
-        if (hit == std::string_view::npos) {
-            out.append(text.substr(pos));
-            return out;
-        }
-        out.append(text.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
 }
 
 } // namespace polling

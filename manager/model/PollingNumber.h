@@ -12,10 +12,4 @@ double ReadLeadingNumber(std::string_view text);
 // The value as "%f" writes it: six decimals, no exponent.
 std::string FormatNumber(double value);
 
-// text without leading and trailing blanks, tabs, CR and LF.
-std::string Trim(std::string_view text);
-
-// Every occurrence of from in text replaced by to (the replacement is not searched again).
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
-
 } // namespace polling

@@ -1,6 +1,7 @@
 #include "manager/netsvc/CArpTable.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "platform/AtomicFile.h"
 #include "platform/StringMapArchive.h"
 
@@ -17,14 +18,6 @@ constexpr unsigned long kArpHrdEther = 1; // ARPHRD_ETHER
 constexpr unsigned long kAtfCom = 0x02;   // resolved
 constexpr unsigned long kAtfPerm = 0x04;  // static
 constexpr unsigned long kAtfPubl = 0x08;  // proxy entry
-
-std::string_view Trim(std::string_view s) {
-    const char* ws = " \t\r\n";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
 
 bool ParseMac(const std::string& text, unsigned char mac[6]) {
     unsigned v[6];
@@ -120,9 +113,10 @@ bool CArpTable::LoadVendorList(const std::string& path) {
         size_t mark = line.find("(hex)");
         if (mark == std::string::npos)
             continue;
-        std::string key(Trim(std::string_view(line).substr(0, mark)));
+        std::string key(text::TrimView(std::string_view(line).substr(0, mark), text::kBlankLine));
         std::replace(key.begin(), key.end(), '-', ':');
-        m_vendors[key] = std::string(Trim(std::string_view(line).substr(mark + 5)));
+        m_vendors[key] =
+            std::string(text::TrimView(std::string_view(line).substr(mark + 5), text::kBlankLine));
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "manager/netsvc/CAsyncPing.h"
+#include "platform/TickCount.h"
 
 #include "manager/netsvc/IcmpSocket.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 16; // ICMP header and time-stamp
 constexpr size_t kMaxMessage = 1500;
-
-unsigned TickCount() {
-    return unsigned(IcmpSocket::Counter() / 1000000ull);
-}
 
 int ElapsedMs(uint64_t from, uint64_t to) {
     if (to < from)
@@ -124,14 +121,14 @@ void CAsyncPing::SendWaiting() {
         }
         // Other send errors count as a send; the entry then ends by time-out.
         e.m_sentStamps.push_back(stamp);
-        e.m_dwSendTick = TickCount();
+        e.m_dwSendTick = platform::GetTickCount();
         e.m_dwTries += 1;
         m_sent.splice(m_sent.end(), m_waiting, m_waiting.begin());
     }
 }
 
 void CAsyncPing::TimeOut() {
-    const unsigned now = TickCount();
+    const unsigned now = platform::GetTickCount();
     for (auto it = m_sent.begin(); it != m_sent.end();) {
         auto next = std::next(it);
         tagPingEntry& e = **it;

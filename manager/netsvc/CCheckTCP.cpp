@@ -1,4 +1,5 @@
 #include "manager/netsvc/CCheckTCP.h"
+#include "platform/TickCount.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -10,16 +11,6 @@
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-namespace {
-
-unsigned TickCount() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return unsigned(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
-}
-
-} // namespace
 
 CCheckTCP::CCheckTCP() = default;
 
@@ -55,7 +46,7 @@ bool CCheckTCP::Start(const std::string& text) {
     m_nResult = -1;
     m_strHost = host;
     m_nPort = port;
-    m_dwStartTick = TickCount();
+    m_dwStartTick = platform::GetTickCount();
 
     // Made here rather than at construction: owners may be built before the application.
     if (!m_timer) {
@@ -134,7 +125,7 @@ uint64_t CCheckTCP::GetEndCount() {
 
 void CCheckTCP::OnConnect(int error) {
     m_nResult = error;
-    m_dwTime = TickCount() - m_dwStartTick;
+    m_dwTime = platform::GetTickCount() - m_dwStartTick;
     CloseSocket();
     m_bBusy = false;
     ++g_nEnded;

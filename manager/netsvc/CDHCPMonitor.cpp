@@ -1,4 +1,5 @@
 #include "manager/netsvc/CDHCPMonitor.h"
+#include "platform/ServicePort.h"
 
 #include "manager/netsvc/ReceivedText.h"
 
@@ -132,9 +133,7 @@ CDHCPMonitor::~CDHCPMonitor() = default;
 
 int CDHCPMonitor::ServicePort(int mode) {
     const bool server = mode == kModeClientSide;
-    if (const servent* s = getservbyname(server ? "bootps" : "bootpc", "udp"))
-        return ntohs(uint16_t(s->s_port));
-    return server ? 67 : 68;
+    return platform::GetServicePort(server ? "bootps" : "bootpc", "udp", server ? 67 : 68);
 }
 
 bool CDHCPMonitor::Start(int mode) {

@@ -1,17 +1,7 @@
 #include "manager/netsvc/CDHCPRecvEntry.h"
+#include "common/text/TextUtil.h"
 
 #include <cstdio>
-
-namespace {
-
-std::string Dotted(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF,
-                  v & 0xFF);
-    return buf;
-}
-
-} // namespace
 
 uint32_t CDHCPRecvEntry::Field32(size_t offset) const {
     return uint32_t(m_frame[offset]) << 24 | uint32_t(m_frame[offset + 1]) << 16 |
@@ -25,12 +15,12 @@ std::string CDHCPRecvEntry::OptionOr(const char* code) const {
 
 std::string CDHCPRecvEntry::GetClientAddress() const {
     const uint32_t yiaddr = Field32(16);
-    return yiaddr != 0 ? Dotted(yiaddr) : OptionOr("50");
+    return yiaddr != 0 ? text::Ipv4Text(yiaddr) : OptionOr("50");
 }
 
 std::string CDHCPRecvEntry::GetServerAddress() const {
     const uint32_t siaddr = Field32(20);
-    return siaddr != 0 ? Dotted(siaddr) : OptionOr("54");
+    return siaddr != 0 ? text::Ipv4Text(siaddr) : OptionOr("54");
 }
 
 std::string CDHCPRecvEntry::GetMacAddress() const {

@@ -1,8 +1,10 @@
 #include "manager/netsvc/CSMTPC.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/netsvc/CBase64.h"
 #include "manager/netsvc/SmtpMessage.h"
+#include "platform/ServicePort.h"
 
 #include <QSocketNotifier>
 
@@ -15,27 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-int ServicePort(const char* name, int fallback) {
-    servent entry{};
-    servent* found = nullptr;
-    char buf[1024];
-    if (getservbyname_r(name, "tcp", &entry, buf, sizeof buf, &found) == 0 && found)
-        return ntohs(static_cast<uint16_t>(found->s_port));
-    return fallback;
-}
-
-std::string Trim(const std::string& s) {
-    const char* ws = " \t\r\n";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
-}
 
 std::string LocalHostName() {
     char name[256] = {};
@@ -51,7 +32,9 @@ void Wipe(std::string& s) {
 
 } // namespace
 
-CSMTPC::CSMTPC() : m_nSmtpPort(ServicePort("smtp", 25)), m_nPopPort(ServicePort("pop3", 110)) {}
+CSMTPC::CSMTPC()
+    : m_nSmtpPort(platform::GetServicePort("smtp", "tcp", 25)),
+      m_nPopPort(platform::GetServicePort("pop3", "tcp", 110)) {}
 
 CSMTPC::~CSMTPC() {
     CloseSocket();
@@ -144,7 +127,7 @@ void CSMTPC::CloseSocket() {
         m_fd = -1;
     }
     m_bConnecting = false;
-    m_strReply.clear();
+    m_reply.Clear();
     Wipe(m_strOut);
 }
 
@@ -191,27 +174,13 @@ void CSMTPC::OnWritable() {
 
 void CSMTPC::OnReadable() {
     unsigned serial = m_nSocketSerial;
-    bool closed = false;
-    int error = 0;
-    char buf[1023];
-    for (;;) {
-        ssize_t n = recv(m_fd, buf, sizeof buf, 0);
-        if (n > 0) {
-            m_strReply.append(buf, size_t(n));
-            continue;
-        }
-        if (n == 0)
-            closed = true;
-        else if (errno == EINTR)
-            continue;
-        else if (errno != EAGAIN && errno != EWOULDBLOCK)
-            error = errno;
-        break;
-    }
-    if (error) {
+    const CLineReader::Status status = m_reply.ReadFrom(m_fd);
+    // A server that sends no line end fills the cap: it is not one we can talk to.
+    if (status == CLineReader::Status::Error || status == CLineReader::Status::Overflow) {
         Fail();
         return;
     }
+    const bool closed = status == CLineReader::Status::Closed;
     OnReceive(0);
     // A step may have replaced the socket (POP3 done, SMTP connect started).
     if (closed && serial == m_nSocketSerial) {
@@ -238,24 +207,20 @@ void CSMTPC::OnReceive(int error) {
 bool CSMTPC::TakeReply(std::string& code, std::string& argument) {
     bool pop = m_nState >= 8 && m_nState <= 10;
     size_t start = 0;
-    for (;;) {
-        size_t eol = m_strReply.find('\n', start);
-        if (eol == std::string::npos)
+    std::string line;
+    for (size_t next = 0;; start = next) {
+        if (!m_reply.FindLine(start, line, next))
             return false;
-        std::string line = m_strReply.substr(start, eol - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        start = eol + 1;
         if (!pop && line.size() >= 4 && line[3] == '-')
             continue;
-        m_strReply.erase(0, start);
-        line = Trim(line);
+        m_reply.Consume(next);
+        line = text::Trim(line, text::kBlankLine);
         size_t blank = line.find(' ');
         if (blank == std::string::npos) {
             code = argument = line;
         } else {
-            code = Trim(line.substr(0, blank));
-            argument = Trim(line.substr(blank + 1));
+            code = text::Trim(line.substr(0, blank), text::kBlankLine);
+            argument = text::Trim(line.substr(blank + 1), text::kBlankLine);
         }
         return true;
     }
@@ -263,7 +228,7 @@ bool CSMTPC::TakeReply(std::string& code, std::string& argument) {
 
 void CSMTPC::RunStep(const std::string& code, const std::string& argument) {
     auto expect = [&](const char* prefix) {
-        if (StartsWith(code, prefix))
+        if (text::StartsWith(code, prefix))
             return true;
         Fail();
         return false;
@@ -378,7 +343,7 @@ void CSMTPC::RunStep(const std::string& code, const std::string& argument) {
 }
 
 bool CSMTPC::SendLine(const std::string& line) {
-    m_strOut += Trim(line);
+    m_strOut += text::Trim(line, text::kBlankLine);
     m_strOut += "\r\n";
     if (Flush())
         return true;

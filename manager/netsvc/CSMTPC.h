@@ -2,6 +2,8 @@
 // SMTP client: sends one mail at a time, driven by socket notifications on the one thread.
 // Plain SMTP with HELO, POP before SMTP, or EHLO with AUTH LOGIN or AUTH CRAM-MD5. The owner
 // polls m_nState (11 = idle) and m_nResult (0 = the server took the mail).
+#include "manager/netsvc/CLineReader.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,8 +72,8 @@ private:
     int m_fd = -1;
     unsigned m_nSocketSerial = 0; // tells a socket replaced during a step from the one read
     bool m_bConnecting = false;
-    std::string m_strReply; // received and not yet handled
-    std::string m_strOut;   // queued for sending
+    CLineReader m_reply;  // received and not yet handled
+    std::string m_strOut; // queued for sending
     std::unique_ptr<QSocketNotifier> m_readNotifier;
     std::unique_ptr<QSocketNotifier> m_writeNotifier;
 };

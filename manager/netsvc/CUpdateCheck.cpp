@@ -1,5 +1,6 @@
 #include "manager/netsvc/CUpdateCheck.h"
 
+#include "common/text/TextUtil.h"
 #include "platform/UserProfile.h"
 
 #include <QSocketNotifier>
@@ -15,14 +16,6 @@
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    const char* ws = " \t\r\n";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
 std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z')
@@ -32,7 +25,7 @@ std::string Lower(std::string s) {
 
 // "host", "host:port" or "[v6]:port"; false when malformed.
 bool SplitServer(const std::string& text, std::string& host, int& port) {
-    std::string s = Trim(text);
+    std::string s = text::Trim(text, text::kBlankLine);
     port = 80;
     std::string portText;
     if (!s.empty() && s[0] == '[') {
@@ -79,7 +72,8 @@ bool ProxyFor(const std::string& host, std::string& proxyHost, int& proxyPort) {
         while (pos <= list.size()) {
             size_t comma = list.find(',', pos);
             std::string item =
-                Lower(Trim(list.substr(pos, comma == std::string::npos ? comma : comma - pos)));
+                Lower(text::Trim(list.substr(pos, comma == std::string::npos ? comma : comma - pos),
+                                 text::kBlankLine));
             if (!item.empty() && item[0] == '.')
                 item.erase(0, 1);
             if (item == "*" ||
@@ -113,7 +107,7 @@ CUpdateCheck::~CUpdateCheck() {
 }
 
 std::string CUpdateCheck::ConfiguredServer(const platform::CUserProfile& profile) {
-    return Trim(profile.GetProfileString("Setup", kSettingKey, ""));
+    return text::Trim(profile.GetProfileString("Setup", kSettingKey, ""), text::kBlankLine);
 }
 
 CUpdateCheck::Outcome CUpdateCheck::Judge(const std::string& resultText) {
@@ -144,7 +138,7 @@ bool CUpdateCheck::Start(const std::string& server, Done done) {
     // HTTP/1.0: the body ends where the connection does, never in chunks.
     m_strRequest = "GET " + target + " HTTP/1.0\r\nHost: " + hostHeader +
                    "\r\nUser-Agent: " + kAgent + "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
-    m_strReply.clear();
+    m_reply.Clear();
     m_done = std::move(done);
 
     if (!m_timer) {
@@ -234,32 +228,21 @@ void CUpdateCheck::OnWritable() {
 }
 
 void CUpdateCheck::OnReadable() {
-    char buf[4096];
-    for (;;) {
-        ssize_t n = recv(m_fd, buf, sizeof buf, 0);
-        if (n > 0) {
-            m_strReply.append(buf, size_t(n));
-            // The script answers a few bytes; a server that never stops is not one.
-            if (m_strReply.size() > (1u << 20)) {
-                Unreachable();
-                return;
-            }
-            continue;
-        }
-        if (n == 0)
+    // The script answers a few bytes; a server that never stops is not one.
+    switch (m_reply.ReadFrom(m_fd)) {
+    case CLineReader::Status::Open:
+        if (ReplyComplete())
             break;
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (ReplyComplete())
-                break;
-            m_timer->start(m_nTimeoutMs);
-            return;
-        }
-        Unreachable(); // reset by the peer
+        m_timer->start(m_nTimeoutMs);
+        return;
+    case CLineReader::Status::Closed:
+        break;
+    case CLineReader::Status::Error: // reset by the peer
+    case CLineReader::Status::Overflow:
+        Unreachable();
         return;
     }
-    if (m_strReply.empty()) {
+    if (m_reply.Buffer().empty()) {
         Unreachable();
         return;
     }
@@ -269,32 +252,33 @@ void CUpdateCheck::OnReadable() {
 
 // Done early when the head gave a length and the body has it.
 bool CUpdateCheck::ReplyComplete() const {
-    size_t head = m_strReply.find("\r\n\r\n");
+    const std::string& reply = m_reply.Buffer();
+    size_t head = reply.find("\r\n\r\n");
     if (head == std::string::npos)
         return false;
-    std::string lower = Lower(m_strReply.substr(0, head));
+    std::string lower = Lower(reply.substr(0, head));
     size_t p = lower.find("\r\ncontent-length:");
     if (p == std::string::npos)
         return false;
     unsigned long len = std::strtoul(lower.c_str() + p + 17, nullptr, 10);
-    return m_strReply.size() - (head + 4) >= len;
+    return reply.size() - (head + 4) >= len;
 }
 
 std::string CUpdateCheck::ResultText() const {
-    size_t headEnd = m_strReply.find("\r\n\r\n");
+    const std::string& reply = m_reply.Buffer();
+    size_t headEnd = reply.find("\r\n\r\n");
     size_t sep = 4;
     if (headEnd == std::string::npos) {
-        headEnd = m_strReply.find("\n\n");
+        headEnd = reply.find("\n\n");
         sep = 2;
     }
-    std::string statusLine = m_strReply.substr(0, m_strReply.find_first_of("\r\n"));
+    std::string statusLine = reply.substr(0, reply.find_first_of("\r\n"));
     int major = 0, minor = 0, status = 0;
     if (std::sscanf(statusLine.c_str(), "HTTP/%d.%d %d", &major, &minor, &status) != 3)
         return "ERROR:QueryInfoStatusCode()";
     if (status != 200)
         return "ERROR:StatusCode：" + std::to_string(status);
-    std::string body =
-        headEnd == std::string::npos ? std::string() : m_strReply.substr(headEnd + sep);
+    std::string body = headEnd == std::string::npos ? std::string() : reply.substr(headEnd + sep);
     std::string text;
     for (char c : body)
         if (c != '\r' && c != '\n')

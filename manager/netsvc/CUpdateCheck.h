@@ -2,6 +2,8 @@
 // The daily question to the maker's update script: is this version still current? One HTTP
 // GET, asynchronous on the one thread, each network wait bounded by the time-out. There is no
 // built-in server: with none configured nothing is sent.
+#include "manager/netsvc/CLineReader.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,7 +65,7 @@ private:
     bool m_bPending = false;
     int m_nTimeoutMs = kDefaultTimeoutMs;
     std::string m_strRequest; // still to send
-    std::string m_strReply;   // received
+    CLineReader m_reply;      // received
     Done m_done;
     std::unique_ptr<QSocketNotifier> m_readNotifier;
     std::unique_ptr<QSocketNotifier> m_writeNotifier;

@@ -1,6 +1,7 @@
 #include "manager/netsvc/SmtpMessage.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/netsvc/CBase64.h"
 #include "manager/netsvc/CMd5.h"
 
@@ -11,15 +12,6 @@
 namespace smtpmsg {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    const char* ws = " \t\r\n";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos)
-        return {};
-    size_t e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
 
 bool IsLead(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -65,7 +57,7 @@ std::vector<std::string> ParseRecipients(std::string_view to) {
         size_t comma = to.find(',', pos);
         if (comma == std::string_view::npos)
             comma = to.size();
-        std::string_view item = Trim(to.substr(pos, comma - pos));
+        std::string_view item = text::TrimView(to.substr(pos, comma - pos), text::kBlankLine);
         if (!item.empty()) {
             if (item.find('<') == std::string_view::npos)
                 out.push_back("<" + std::string(item) + ">");

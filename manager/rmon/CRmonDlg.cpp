@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/mibtools/MibBrowserPictures.h"
 #include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
@@ -51,18 +52,6 @@ const char* const kHistoryColumns =
     "etherHistoryUndersizePkts etherHistoryOversizePkts etherHistoryFragments "
     "etherHistoryJabbers etherHistoryCollisions etherHistoryUtilization";
 
-bool StartsWith(const std::string& s, const char* p) {
-    return s.rfind(p, 0) == 0;
-}
-
-std::string Trim(const std::string& s) {
-    const char* ws = " \t\r\n";
-    const size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
 // The lines of a table text by object name, so that a table of thousands of rows is filled
 // without searching the whole text for every cell.
 class CTableLookup {
@@ -96,9 +85,7 @@ private:
     std::unordered_map<std::string_view, std::string_view> m_lines;
 };
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+using text::Q;
 QString Q(unsigned n) {
     return QString::number(n);
 }
@@ -524,8 +511,8 @@ bool CRmonDlg::StartNextRequest() {
         m_RequestQueue.pop_front();
         return true;
     }
-    const std::string kind = Trim(entry.substr(0, colon));
-    const std::string arg = Trim(entry.substr(colon + 1));
+    const std::string kind = text::Trim(entry.substr(0, colon), text::kBlankLine);
+    const std::string arg = text::Trim(entry.substr(colon + 1), text::kBlankLine);
     const int nMode = m_nSnmpMode + 1;
     const int nTimeout = DecimalValue(m_strTimeout);
     const int nRetry = DecimalValue(m_strRetry);
@@ -625,7 +612,7 @@ void CRmonDlg::OnRequestDone() {
     m_RequestQueue.pop_front();
     const int nError = m_api.m_nError;
     if (nError != 0) {
-        if (StartsWith(entry, "S:")) {
+        if (text::StartsWith(entry, "S:")) {
             m_bSetFailed = true;
             // A row whose activation the probe refused stays underCreation there: take it
             // away again before the table is read back.
@@ -634,7 +621,7 @@ void CRmonDlg::OnRequestDone() {
                 entry.compare(entry.size() - 2, 2, "=1") == 0 &&
                 entry.compare(dot - 6, 6, "Status") == 0)
                 m_RequestQueue.push_front(entry.substr(0, entry.size() - 1) + "4");
-        } else if (!(StartsWith(entry, "W:") && nError == 2)) {
+        } else if (!(text::StartsWith(entry, "W:") && nError == 2)) {
             const char* pszWhat = "";
             for (const tagActivity& a : kActivities)
                 if (entry.find(a.pszName) != std::string::npos) {
@@ -787,7 +774,7 @@ void CRmonDlg::BuildProtocolNames() {
         const size_t eq = line.find('=', dot);
         if (eq == std::string::npos)
             continue;
-        const std::string key = Trim(line.substr(dot + 1, eq - dot - 1));
+        const std::string key = text::Trim(line.substr(dot + 1, eq - dot - 1), text::kBlankLine);
         if (key.empty())
             continue;
         std::string& row = rows[key];
@@ -796,9 +783,11 @@ void CRmonDlg::BuildProtocolNames() {
         row += line;
     }
     for (const auto& [key, row] : rows) {
-        const std::string index = Trim(GetValueText(row, "protocolDirLocalIndex." + key));
+        const std::string index =
+            text::Trim(GetValueText(row, "protocolDirLocalIndex." + key), text::kBlankLine);
         if (!index.empty())
-            m_ProtocolNames[index] = Trim(GetValueText(row, "protocolDirDescr." + key));
+            m_ProtocolNames[index] =
+                text::Trim(GetValueText(row, "protocolDirDescr." + key), text::kBlankLine);
     }
 }
 
@@ -954,7 +943,7 @@ void CRmonDlg::UpdateStatusText() {
     std::string activity;
     if (!m_RequestQueue.empty()) {
         const std::string& head = m_RequestQueue.front();
-        if (StartsWith(head, "S:")) {
+        if (text::StartsWith(head, "S:")) {
             activity = "設定中";
         } else {
             for (const tagActivity& a : kActivities)

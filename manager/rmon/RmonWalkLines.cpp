@@ -2,6 +2,7 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/logs/LogsDialogs.h"
 
 #include <cmath>
@@ -10,15 +11,6 @@
 #include <map>
 
 namespace {
-
-const char* const kBlanks = " \t\r\n";
-
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(kBlanks);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(kBlanks) - b + 1);
-}
 
 // Code points of UTF-8 text.
 size_t CharCount(const std::string& s) {
@@ -41,7 +33,7 @@ std::vector<RmonRowGroup> GroupWalkLines(const std::vector<std::string>& lines,
         const size_t eq = line.find('=', dot + 1);
         if (eq == std::string::npos)
             continue;
-        const std::string index = Trim(line.substr(dot + 1, eq - dot - 1));
+        const std::string index = text::Trim(line.substr(dot + 1, eq - dot - 1), text::kBlankLine);
         if (index.empty() || index.compare(0, strPrefix.size(), strPrefix) != 0)
             continue;
         std::string& group = groups[index];
@@ -53,7 +45,7 @@ std::vector<RmonRowGroup> GroupWalkLines(const std::vector<std::string>& lines,
 }
 
 std::string FormatMacText(const std::string& strValue) {
-    const std::string value = Trim(strValue);
+    const std::string value = text::Trim(strValue, text::kBlankLine);
     std::string out;
     if (CharCount(value) > 6) {
         out = value;

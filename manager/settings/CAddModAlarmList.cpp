@@ -1,28 +1,26 @@
 #include "manager/settings/CAddModAlarmList.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CRuleRegex.h"
 #include "manager/settings/DialogControls.h"
-#include "manager/settings/MailBodyText.h"
+#include "manager/settings/RuleActionControls.h"
 #include "manager/settings/RuleProgramFile.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+
+using text::Q;
 
 namespace {
 const char kNoNode[] = "指定しない";
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 } // namespace
 
 CAddModAlarmList::CAddModAlarmList(QWidget* pParent) : QDialog(pParent) {
@@ -73,13 +71,7 @@ CAddModAlarmList::CAddModAlarmList(QWidget* pParent) : QDialog(pParent) {
     pNote->setWordWrap(true);
     pGrid->addWidget(pNote, 9, 0, 1, 3);
 
-    auto* pButtons = new QDialogButtonBox(this);
-    pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
-    pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->addLayout(pGrid);
-    pLayout->addWidget(pButtons);
+    settings::LayOutRuleEditor(this, pGrid, [this] { return OnOK(); });
 }
 
 int CAddModAlarmList::DoModal() {
@@ -103,25 +95,16 @@ void CAddModAlarmList::OnInitDialog() {
 }
 
 void CAddModAlarmList::UpdateData(bool bSave) {
+    settings::ExchangeRuleAction({m_pAction, m_pTarget, m_pTitle, m_pBody, m_pRegex}, *this, bSave);
     if (bSave) {
         m_strLevel = settings::SelectedText(m_pLevel).toStdString();
         m_bNotifyRecovery = m_pNotifyRecovery->isChecked() ? 1 : 0;
-        m_strAction = settings::SelectedText(m_pAction).toStdString();
-        m_strTarget = m_pTarget->text().toStdString();
-        m_strTitle = m_pTitle->text().toStdString();
-        m_strBody = settings::BodyFromEdit(m_pBody->toPlainText());
-        m_strRegex = m_pRegex->text().toStdString();
         if (m_pNode->count() > 0)
             m_strNode = settings::SelectedText(m_pNode).toStdString();
         return;
     }
     settings::SelectText(m_pLevel, Q(m_strLevel));
     m_pNotifyRecovery->setChecked(m_bNotifyRecovery != 0);
-    settings::SelectText(m_pAction, Q(m_strAction));
-    m_pTarget->setText(Q(m_strTarget));
-    m_pTitle->setText(Q(m_strTitle));
-    m_pBody->setPlainText(settings::BodyToEdit(m_strBody));
-    m_pRegex->setText(Q(m_strRegex));
     if (m_pNode->count() > 0)
         settings::SelectText(m_pNode, Q(m_strNode));
 }

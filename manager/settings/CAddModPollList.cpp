@@ -1,5 +1,6 @@
 #include "manager/settings/CAddModPollList.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/settings/CPollMethodDlg.h"
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/PollingDefinitionText.h"
@@ -18,13 +19,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using text::Std;
+
 namespace {
 
 const QString kAllGroups = QStringLiteral("全グループ");
-
-std::string Std(const QString& s) {
-    return s.toStdString();
-}
 
 } // namespace
 

@@ -1,7 +1,8 @@
 #include "manager/settings/CAddModTrapList.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/settings/DialogControls.h"
-#include "manager/settings/MailBodyText.h"
+#include "manager/settings/RuleActionControls.h"
 #include "manager/settings/RuleProgramFile.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -10,21 +11,15 @@
 #include <net-snmp/net-snmp-includes.h>
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <vector>
 
-namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-} // namespace
+using text::Q;
 
 CAddModTrapList::CAddModTrapList(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle(QStringLiteral("TRAPの設定"));
@@ -66,13 +61,7 @@ CAddModTrapList::CAddModTrapList(QWidget* pParent) : QDialog(pParent) {
     pGrid->addWidget(label("TRAP情報判定(正規表現による判定）"), 8, 0, 1, 3);
     pGrid->addWidget(m_pRegex, 9, 0, 1, 3);
 
-    auto* pButtons = new QDialogButtonBox(this);
-    pButtons->addButton(QStringLiteral("設定"), QDialogButtonBox::AcceptRole);
-    pButtons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    settings::ConnectDialogButtons(this, pButtons, [this] { return OnOK(); });
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->addLayout(pGrid);
-    pLayout->addWidget(pButtons);
+    settings::LayOutRuleEditor(this, pGrid, [this] { return OnOK(); });
 }
 
 QStringList CAddModTrapList::LoadedTrapNames() {
@@ -128,23 +117,14 @@ void CAddModTrapList::SelectTrapOid() {
 }
 
 void CAddModTrapList::UpdateData(bool bSave) {
+    settings::ExchangeRuleAction({m_pAction, m_pTarget, m_pTitle, m_pBody, m_pRegex}, *this, bSave);
     if (bSave) {
         m_strLevel = settings::SelectedText(m_pLevel).toStdString();
         m_strTrapOid = m_pTrapOid->currentText().toStdString();
-        m_strAction = settings::SelectedText(m_pAction).toStdString();
-        m_strTarget = m_pTarget->text().toStdString();
-        m_strTitle = m_pTitle->text().toStdString();
-        m_strBody = settings::BodyFromEdit(m_pBody->toPlainText());
-        m_strRegex = m_pRegex->text().toStdString();
         return;
     }
     settings::SelectText(m_pLevel, Q(m_strLevel));
     m_pTrapOid->setCurrentText(Q(m_strTrapOid));
-    settings::SelectText(m_pAction, Q(m_strAction));
-    m_pTarget->setText(Q(m_strTarget));
-    m_pTitle->setText(Q(m_strTitle));
-    m_pBody->setPlainText(settings::BodyToEdit(m_strBody));
-    m_pRegex->setText(Q(m_strRegex));
 }
 
 void CAddModTrapList::EnableControls() {

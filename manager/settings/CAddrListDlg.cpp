@@ -1,5 +1,6 @@
 #include "manager/settings/CAddrListDlg.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CArpTable.h"
 #include "manager/settings/AppAddressTables.h"
@@ -17,29 +18,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <ctime>
 
-namespace {
+using text::Q;
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+namespace {
 
 // Shared by every opening; flipped before each header click sorts.
 bool g_bAddrSortAscending = true;
 
 const char* const kDhcpClient = "DHCPクライアント";
 const char* const kDhcpServer = "DHCPサーバ";
-
-uint32_t AddressNumber(const std::string& strText) {
-    in_addr addr{};
-    if (inet_pton(AF_INET, strText.c_str(), &addr) != 1)
-        return 0xFFFFFFFFu;
-    return ntohl(addr.s_addr);
-}
 
 } // namespace
 
@@ -150,8 +140,8 @@ void CAddrListDlg::Sort(int nColumn) {
         const std::string sb = b->text(nColumn).toStdString();
         int c = 0;
         if (nColumn == 0) {
-            const uint32_t na = AddressNumber(sa);
-            const uint32_t nb = AddressNumber(sb);
+            const uint32_t na = text::Ipv4Number(sa);
+            const uint32_t nb = text::Ipv4Number(sb);
             c = na < nb ? -1 : (na > nb ? 1 : 0);
         } else {
             c = sa.compare(sb); // byte order

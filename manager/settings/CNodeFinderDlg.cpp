@@ -1,5 +1,6 @@
 #include "manager/settings/CNodeFinderDlg.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -10,20 +11,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <arpa/inet.h>
-
 #include <cstdint>
-
-namespace {
-// Classic dotted-address parsing in host order; anything that is no address gives
-// 255.255.255.255.
-uint32_t AddressNumber(const QString& strText) {
-    in_addr a{};
-    if (strText.isEmpty() || inet_aton(strText.toLatin1().constData(), &a) == 0)
-        return 0xFFFFFFFFu;
-    return ntohl(a.s_addr);
-}
-} // namespace
 
 CNodeFinderDlg::CNodeFinderDlg(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle(QStringLiteral("ノード検索"));
@@ -69,8 +57,8 @@ bool CNodeFinderDlg::OnOK() {
         m_strEndAddress.clear();
         return true;
     }
-    const uint32_t nStart = AddressNumber(m_strStartAddress);
-    const uint32_t nEnd = AddressNumber(m_strEndAddress);
+    const uint32_t nStart = text::Ipv4Number(text::Std(m_strStartAddress), text::Ipv4Form::Classic);
+    const uint32_t nEnd = text::Ipv4Number(text::Std(m_strEndAddress), text::Ipv4Form::Classic);
     if (nStart == 0 || nEnd == 0 || nStart == 0xFFFFFFFFu || nEnd == 0xFFFFFFFFu || nStart > nEnd) {
         VirelMessageBox(this, QStringLiteral("アドレス設定が正しくありません。"), MB_OK);
         return false;

@@ -2,6 +2,7 @@
 
 #include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/settings/CDiscoverConfDlg.h"
@@ -23,14 +24,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+using text::Q;
+using text::Std;
 
-std::string Std(const QString& s) {
-    return s.toStdString();
-}
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+namespace {
 
 CNodeGenPage::LearnHandler& Learner() {
     static CNodeGenPage::LearnHandler handler;

@@ -1,5 +1,6 @@
 #include "manager/settings/CNodeIFPoll.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/settings/CAddModIFList.h"
@@ -20,14 +21,10 @@
 #include <algorithm>
 #include <set>
 
-namespace {
+using text::Q;
+using text::Std;
 
-std::string Std(const QString& s) {
-    return s.toStdString();
-}
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+namespace {
 
 constexpr int kIfLevel = CNodeIFPoll::kIfLevel, kIfAddress = CNodeIFPoll::kIfAddress,
               kIfType = CNodeIFPoll::kIfType, kIfDescr = CNodeIFPoll::kIfDescr,
@@ -224,22 +221,6 @@ bool CNodeIFPoll::eventFilter(QObject* pObject, QEvent* pEvent) {
     return CNodePage::eventFilter(pObject, pEvent);
 }
 
-QTreeWidgetItem* CNodeIFPoll::RowToEdit(QTreeWidget* pList) const {
-    QTreeWidgetItem* pCurrent = pList->currentItem();
-    if (pCurrent && pCurrent->isSelected())
-        return pCurrent;
-    const QList<QTreeWidgetItem*> selected = pList->selectedItems();
-    if (selected.isEmpty())
-        return nullptr;
-    // The first selected row in list order.
-    QTreeWidgetItem* pFirst = selected.first();
-    for (QTreeWidgetItem* p : selected) {
-        if (pList->indexOfTopLevelItem(p) < pList->indexOfTopLevelItem(pFirst))
-            pFirst = p;
-    }
-    return pFirst;
-}
-
 void CNodeIFPoll::SetPollingRow(QTreeWidgetItem* pItem, const QString& strLevel,
                                 const QString& strName, const QString& strDefinition, int nLogMode,
                                 int nInterval) {
@@ -253,7 +234,7 @@ void CNodeIFPoll::SetPollingRow(QTreeWidgetItem* pItem, const QString& strLevel,
 
 void CNodeIFPoll::OnNewInterface() {
     CAddModIFList dlg(this);
-    if (QTreeWidgetItem* pItem = RowToEdit(m_pIfList)) {
+    if (QTreeWidgetItem* pItem = CVIRELApp::RowToEdit(*m_pIfList)) {
         FillFromRow(dlg, pItem);
         dlg.m_nInterval = 0;
     }
@@ -265,7 +246,7 @@ void CNodeIFPoll::OnNewInterface() {
 }
 
 void CNodeIFPoll::OnEditInterface() {
-    QTreeWidgetItem* pItem = RowToEdit(m_pIfList);
+    QTreeWidgetItem* pItem = CVIRELApp::RowToEdit(*m_pIfList);
     if (!pItem)
         return;
     CAddModIFList dlg(this);
@@ -281,7 +262,7 @@ void CNodeIFPoll::OnDeleteInterfaces() {
 
 void CNodeIFPoll::OnNewPolling() {
     CAddModPollList dlg(this);
-    QTreeWidgetItem* pSelected = RowToEdit(m_pPollList);
+    QTreeWidgetItem* pSelected = CVIRELApp::RowToEdit(*m_pPollList);
     dlg.m_strLevel = pSelected ? pSelected->text(kPollLevel) : QStringLiteral("OFF");
     dlg.m_nInterval = 0;
     dlg.m_nLogMode = 0;
@@ -300,7 +281,7 @@ void CNodeIFPoll::OnNewPolling() {
 }
 
 void CNodeIFPoll::OnEditPolling() {
-    QTreeWidgetItem* pItem = RowToEdit(m_pPollList);
+    QTreeWidgetItem* pItem = CVIRELApp::RowToEdit(*m_pPollList);
     if (!pItem)
         return;
     CPollingSetupDlg dlg(this);

@@ -92,7 +92,6 @@ protected:
 
 private:
     void BuildControls();
-    QTreeWidgetItem* RowToEdit(QTreeWidget* pList) const;
     void SetPollingRow(QTreeWidgetItem* pItem, const QString& strLevel, const QString& strName,
                        const QString& strDefinition, int nLogMode, int nInterval);
     void WriteInterfaces();

@@ -1,5 +1,6 @@
 // The automatic functions of the interface and polling page: the interface scan and the
 // polling registration, both driven by the page's timers 118 and 113.
+#include "common/text/TextUtil.h"
 #include "manager/settings/CNodeIFPoll.h"
 
 #include "common/snmp/SnmpResultText.h"
@@ -21,11 +22,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
+using text::Q;
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+namespace {
 
 bool IsBusy(const CSnmpApi& api) {
     return api.m_nState == CSnmpApi::kStateSent || api.m_nState == CSnmpApi::kStateListening;

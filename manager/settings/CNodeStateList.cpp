@@ -1,6 +1,7 @@
 #include "manager/settings/CNodeStateList.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/logs/CPLogDlg.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
@@ -35,13 +36,11 @@
 #include <ctime>
 #include <functional>
 
+using text::Q;
+
 namespace {
 
 using settings::Format;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 std::string FormatLocal(int64_t tTime, const char* pszFormat) {
     const std::time_t t = static_cast<std::time_t>(tTime);

@@ -1,5 +1,6 @@
 #include "manager/settings/CNodeTrapNotify.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CRuleText.h"
 #include "manager/model/CVIRELDoc.h"
@@ -17,17 +18,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using text::Q;
+using text::Std;
+
 namespace {
 
 enum TrapColumn { kTrapLevel, kTrapOid, kTrapAction, kTrapParams, kTrapRegex };
 enum AlarmColumn { kAlarmLevel, kAlarmAction, kAlarmParams, kAlarmRegex };
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string Std(const QString& s) {
-    return s.toStdString();
-}
 
 void SetIcon(QTreeWidgetItem* pItem, const std::string& strName) {
     if (CVIRELApp* pApp = GetVirelApp())
@@ -36,7 +33,7 @@ void SetIcon(QTreeWidgetItem* pItem, const std::string& strName) {
 
 // A notification row's image: the level without "_NOR"; "LOG" rules show "REPAIR".
 void SetAlarmIcon(QTreeWidgetItem* pItem, const std::string& strStored) {
-    std::string strLevel = rules::ReplaceAll(strStored, "_NOR", "");
+    std::string strLevel = text::ReplaceAll(strStored, "_NOR", "");
     SetIcon(pItem, strLevel == "LOG" ? std::string("REPAIR") : strLevel);
 }
 
@@ -71,6 +68,25 @@ void FillAlarmEditor(CAddModAlarmList& dlg, const QTreeWidgetItem* pItem) {
     dlg.m_strAction = Std(pItem->text(kAlarmAction));
     dlg.m_strParams = Std(pItem->text(kAlarmParams));
     dlg.m_strRegex = Std(pItem->text(kAlarmRegex));
+}
+
+// A rule row through its editor: a new one (prefilled from the row to edit, if any) goes to the
+// top, as a new rule is tried first; an edit changes the row to edit.
+template <class Editor, class Fill, class Set>
+void EditRuleRow(QWidget* pParent, QTreeWidget* pList, bool bNew, Fill fill, Set set) {
+    QTreeWidgetItem* pRow = CVIRELApp::RowToEdit(*pList);
+    if (!bNew && !pRow)
+        return;
+    Editor dlg(pParent);
+    if (pRow)
+        fill(dlg, pRow);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (bNew) {
+        pRow = new QTreeWidgetItem();
+        pList->insertTopLevelItem(0, pRow);
+    }
+    set(pRow, dlg);
 }
 
 } // namespace
@@ -208,39 +224,12 @@ bool CNodeTrapNotify::eventFilter(QObject* pObject, QEvent* pEvent) {
     return CNodePage::eventFilter(pObject, pEvent);
 }
 
-QTreeWidgetItem* CNodeTrapNotify::RowToEdit(QTreeWidget* pList) const {
-    QTreeWidgetItem* pCurrent = pList->currentItem();
-    if (pCurrent && pCurrent->isSelected())
-        return pCurrent;
-    QTreeWidgetItem* pFirst = nullptr;
-    for (QTreeWidgetItem* p : pList->selectedItems()) {
-        if (!pFirst || pList->indexOfTopLevelItem(p) < pList->indexOfTopLevelItem(pFirst))
-            pFirst = p;
-    }
-    return pFirst;
-}
-
 void CNodeTrapNotify::OnNewTrap() {
-    CAddModTrapList dlg(this);
-    if (QTreeWidgetItem* pSelected = RowToEdit(m_pTrapList))
-        FillTrapEditor(dlg, pSelected);
-    if (dlg.DoModal() != IDOK)
-        return;
-    // At the top: a new rule is tried first.
-    auto* pItem = new QTreeWidgetItem();
-    SetTrapRow(pItem, dlg);
-    m_pTrapList->insertTopLevelItem(0, pItem);
+    EditRuleRow<CAddModTrapList>(this, m_pTrapList, true, FillTrapEditor, SetTrapRow);
 }
 
 void CNodeTrapNotify::OnEditTrap() {
-    QTreeWidgetItem* pItem = RowToEdit(m_pTrapList);
-    if (!pItem)
-        return;
-    CAddModTrapList dlg(this);
-    FillTrapEditor(dlg, pItem);
-    if (dlg.DoModal() != IDOK)
-        return;
-    SetTrapRow(pItem, dlg);
+    EditRuleRow<CAddModTrapList>(this, m_pTrapList, false, FillTrapEditor, SetTrapRow);
 }
 
 void CNodeTrapNotify::OnDeleteTraps() {
@@ -248,25 +237,11 @@ void CNodeTrapNotify::OnDeleteTraps() {
 }
 
 void CNodeTrapNotify::OnNewAlarm() {
-    CAddModAlarmList dlg(this);
-    if (QTreeWidgetItem* pSelected = RowToEdit(m_pAlarmList))
-        FillAlarmEditor(dlg, pSelected);
-    if (dlg.DoModal() != IDOK)
-        return;
-    auto* pItem = new QTreeWidgetItem();
-    SetAlarmRow(pItem, dlg);
-    m_pAlarmList->insertTopLevelItem(0, pItem);
+    EditRuleRow<CAddModAlarmList>(this, m_pAlarmList, true, FillAlarmEditor, SetAlarmRow);
 }
 
 void CNodeTrapNotify::OnEditAlarm() {
-    QTreeWidgetItem* pItem = RowToEdit(m_pAlarmList);
-    if (!pItem)
-        return;
-    CAddModAlarmList dlg(this);
-    FillAlarmEditor(dlg, pItem);
-    if (dlg.DoModal() != IDOK)
-        return;
-    SetAlarmRow(pItem, dlg);
+    EditRuleRow<CAddModAlarmList>(this, m_pAlarmList, false, FillAlarmEditor, SetAlarmRow);
 }
 
 void CNodeTrapNotify::OnDeleteAlarms() {

@@ -39,5 +39,4 @@ protected:
 private:
     void BuildControls();
     void ShowContextMenu(QTreeWidget* pList, const QPoint& pos);
-    QTreeWidgetItem* RowToEdit(QTreeWidget* pList) const;
 };

@@ -1,6 +1,7 @@
 #include "manager/settings/CPingSetup.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/settings/FormatText.h"
 #include "manager/settings/SettingsHooks.h"
@@ -20,13 +21,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+using text::Q;
+
 namespace {
 
 using settings::Format;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // The number at the start of a text, as the fields have always been read; 0 for no number.
 int ReadNumber(const std::string& strText) {

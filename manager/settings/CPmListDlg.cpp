@@ -1,6 +1,7 @@
 #include "manager/settings/CPmListDlg.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/settings/CPollMethodDlg.h"
 #include "manager/settings/PollingDefinitionText.h"
 #include "manager/settings/SettingsHooks.h"
@@ -15,14 +16,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
+using text::Q;
+using text::Std;
 
-std::string Std(const QString& s) {
-    return s.toStdString();
-}
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+namespace {
 
 // Name and group of a catalog value "name\tgroup".
 void SplitValue(const std::string& strValue, QString& strName, QString& strGroup) {

@@ -34,5 +34,4 @@ void ConnectDialogButtons(QDialog* pDialog, QDialogButtonBox* pButtons,
 // A titled group: the list above, the three buttons right-aligned below it.
 QGroupBox* MakeListGroup(QWidget* pParent, const QString& strTitle, QTreeWidget* pList,
                          QPushButton* pNew, QPushButton* pEdit, QPushButton* pDelete);
-
 } // namespace settings

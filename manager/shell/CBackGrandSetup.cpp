@@ -1,6 +1,7 @@
 #include "manager/shell/CBackGrandSetup.h"
 
 #include "common/dib/CDib.h"
+#include "common/text/TextUtil.h"
 #include "manager/shell/CBackGrandPreview.h"
 #include "platform/ProgramFolder.h"
 
@@ -15,11 +16,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-} // namespace
+using text::Q;
 
 bool CBackGrandSetup::ParseColor(const std::string& strText, int& r, int& g, int& b) {
     std::string text = strText;

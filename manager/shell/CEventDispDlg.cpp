@@ -1,5 +1,6 @@
 #include "manager/shell/CEventDispDlg.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 
+using text::Q;
+
 namespace {
 
 CEventDispDlg::RuleRegistrar g_ruleRegistrar;
@@ -23,30 +26,11 @@ CEventDispDlg::RuleRegistrar g_ruleRegistrar;
 constexpr int kOlder = 0;
 constexpr int kNewer = 1;
 
-std::string Trim(const std::string& s) {
-    const size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const size_t last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
-
-void ReplaceAll(std::string& s, const std::string& what, const std::string& with) {
-    for (size_t pos = s.find(what); pos != std::string::npos; pos = s.find(what, pos)) {
-        s.replace(pos, what.size(), with);
-        pos += with.size();
-    }
-}
-
 QLineEdit* ReadOnlyField(QWidget* pParent, const char* pszId) {
     auto* pEdit = new QLineEdit(pParent);
     pEdit->setObjectName(QString::fromLatin1(pszId));
     pEdit->setReadOnly(true);
     return pEdit;
-}
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
 }
 
 } // namespace
@@ -63,20 +47,20 @@ std::string CEventDispDlg::FormatDistance(int64_t tFrom, int64_t tTo) {
 std::string CEventDispDlg::MakeEventText(const CEventLog& entry) {
     std::string text;
     if (entry.m_nType == 3) {
-        const std::string trimmed = Trim(entry.m_strText);
+        const std::string trimmed = text::Trim(entry.m_strText, text::kBlankLine);
         size_t start = 0;
         for (;;) {
             const size_t tab = trimmed.find('\t', start);
             if (tab == std::string::npos) {
-                text += Trim(trimmed.substr(start));
+                text += text::Trim(trimmed.substr(start), text::kBlankLine);
                 break;
             }
             text += trimmed.substr(start, tab - start) + "\n";
             start = tab + 1;
         }
-        ReplaceAll(text, "sysUpTime.0",
-                   "タイムスタンプ（エージェント起動からの経過時間(1/100秒単位))");
-        ReplaceAll(text, "snmpTrapOID.0", "TRAP種別");
+        text = text::ReplaceAll(text, "sysUpTime.0",
+                                "タイムスタンプ（エージェント起動からの経過時間(1/100秒単位))");
+        text = text::ReplaceAll(text, "snmpTrapOID.0", "TRAP種別");
     } else if (entry.m_nType == 4) {
         const std::string& s = entry.m_strText;
         const size_t first = s.find_first_of(" \t");

@@ -1,6 +1,7 @@
 #include "manager/shell/CIfIndexSelect.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
@@ -14,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using text::Q;
+
 namespace {
 
 // Titles as stored, trailing blanks included; each column is 8 pixels per byte.
@@ -22,10 +25,6 @@ const char* const kColumns[] = {"状態 ",     "監視ﾚﾍﾞﾙ",   "ｲﾝ�
 constexpr int kAddressColumn = 3;
 constexpr int kSortText = 0;
 constexpr int kSortAddress = 3;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QIcon StateIcon(const char* pszKey) {
     CVIRELApp* pApp = GetVirelApp();

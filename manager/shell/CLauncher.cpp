@@ -1,5 +1,6 @@
 #include "manager/shell/CLauncher.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CArpTable.h"
@@ -18,14 +19,6 @@
 #include <utility>
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const size_t last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
 
 std::string RemoveAll(std::string s, std::string_view what) {
     for (size_t pos = s.find(what); pos != std::string::npos; pos = s.find(what, pos))
@@ -181,7 +174,7 @@ bool CLauncher::ViewerLaunch(CNodeNetwork* pNode, bool bTraffic) {
     std::string strIndex;
     if (!m_chooser(bTraffic ? 1 : 0, strFile, strIndex))
         return false;
-    strFile = Trim(strFile);
+    strFile = text::Trim(strFile, text::kBlankTab);
     if (strFile.empty())
         return false;
     const bool bStarted = Run(MakeViewerCommand(*pNode, bTraffic, strFile, strIndex));
@@ -233,7 +226,7 @@ bool CLauncher::UserTool(CNodeNetwork* pNode, int n) {
     const std::string strName = strTool.substr(0, tab);
     std::string strCommand = strTool.substr(tab + 1);
     if (strCommand.find("$WAIT") != std::string::npos) {
-        strCommand = Trim(RemoveAll(strCommand, "$WAIT"));
+        strCommand = text::Trim(RemoveAll(strCommand, "$WAIT"), text::kBlankTab);
         if (!m_confirm || !m_confirm(strCommand) || strCommand.empty())
             return false;
     }

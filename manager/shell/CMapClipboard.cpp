@@ -1,6 +1,7 @@
 #include "manager/shell/CMapClipboard.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 
 #include <cerrno>
@@ -13,30 +14,12 @@ namespace {
 
 constexpr const char* kBlanks = " \t\r";
 
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(kBlanks);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(kBlanks) - b + 1);
-}
-
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string w; in >> w;)
         words.push_back(w);
     return words;
-}
-
-// "%d" as the format reads it: an optional sign and digits at the start of the word.
-bool ReadInt(const std::string& word, int32_t& n) {
-    errno = 0;
-    char* pEnd = nullptr;
-    const long v = std::strtol(word.c_str(), &pEnd, 10);
-    if (pEnd == word.c_str() || *pEnd != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    n = static_cast<int32_t>(v);
-    return true;
 }
 
 bool FieldsFit(const std::vector<std::string>& words) {
@@ -82,7 +65,7 @@ std::vector<std::string> PasteBlock(CVIRELDoc& doc, const std::string& block, in
         size_t eol = text.find('\n', pos);
         if (eol == std::string::npos)
             eol = text.size();
-        const std::string line = Trim(text.substr(pos, eol - pos));
+        const std::string line = text::Trim(text.substr(pos, eol - pos), kBlanks);
         pos = eol + 1;
         if (line.empty() || line[0] == '#')
             continue;
@@ -92,7 +75,8 @@ std::vector<std::string> PasteBlock(CVIRELDoc& doc, const std::string& block, in
             continue;
         int32_t x = 0;
         int32_t y = 0;
-        const bool bFields = w.size() >= 5 && ReadInt(w[2], x) && ReadInt(w[3], y) && FieldsFit(w);
+        const bool bFields = w.size() >= 5 && text::ReadInt(w[2], x, text::IntForm::Whole) &&
+                             text::ReadInt(w[3], y, text::IntForm::Whole) && FieldsFit(w);
         if (!bFields)
             continue;
         std::string name;

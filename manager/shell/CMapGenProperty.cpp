@@ -1,6 +1,7 @@
 #include "manager/shell/CMapGenProperty.h"
 
 #include "common/snmp/MibTree.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/CWavePlayer.h"
@@ -22,11 +23,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
+using text::Q;
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+namespace {
 
 QStringList Items(std::initializer_list<const char*> items) {
     QStringList out;

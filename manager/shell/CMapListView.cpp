@@ -1,6 +1,7 @@
 #include "manager/shell/CMapListView.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/MapMenu.h"
 #include "manager/res/NodeMenu.h"
@@ -32,11 +33,6 @@
 namespace {
 
 constexpr int kLabelWidth = 120;
-
-std::string TrimLeft(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    return b == std::string::npos ? std::string() : s.substr(b);
-}
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
@@ -1069,8 +1065,8 @@ bool CMapListView::HandTrapLine(const std::string& strLine) {
     const size_t tab = strLine.find('\t');
     if (tab == std::string::npos)
         return false;
-    const std::string source = TrimLeft(strLine.substr(0, tab));
-    const std::string rest = TrimLeft(strLine.substr(tab + 1));
+    const std::string source = text::TrimLeft(strLine.substr(0, tab), text::kBlankTab);
+    const std::string rest = text::TrimLeft(strLine.substr(tab + 1), text::kBlankTab);
     m_doc.ProcessTrap(m_doc.GetNodeNameByIP(source), rest);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "manager/shell/CMapLogNotfyProperty.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CFolderDialog.h"
 #include "manager/shell/CVIRELApp.h"
@@ -20,15 +21,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using text::Q;
+
 namespace {
 
 CMapLogNotfyProperty::ReportLogRunner g_reportLogRunner;
 CMapLogNotfyProperty::RuleEditor g_trapEditor;
 CMapLogNotfyProperty::RuleEditor g_alarmEditor;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 const char* const kTrapColumns[] = {"監視ﾚﾍﾞﾙ", "TRAP識別子", "ｱｸｼｮﾝ種別     ",
                                     "ｱｸｼｮﾝ定義         ", "TRAP検索文字列   "};
@@ -373,23 +372,12 @@ bool CMapLogNotfyProperty::eventFilter(QObject* pWatched, QEvent* pEvent) {
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
-QTreeWidgetItem* CMapLogNotfyProperty::RowToEdit(QTreeWidget& list) {
-    QTreeWidgetItem* pCurrent = list.currentItem();
-    if (pCurrent && pCurrent->isSelected())
-        return pCurrent;
-    QTreeWidgetItem* pFirst = nullptr;
-    for (QTreeWidgetItem* p : list.selectedItems())
-        if (!pFirst || list.indexOfTopLevelItem(p) < list.indexOfTopLevelItem(pFirst))
-            pFirst = p;
-    return pFirst;
-}
-
 void CMapLogNotfyProperty::EditRule(QTreeWidget& list, const RuleEditor& editor, bool bNew,
                                     std::string (*lineOf)(const QTreeWidgetItem&),
                                     void (*setRow)(QTreeWidgetItem&, const std::string&)) {
     if (!editor)
         return;
-    QTreeWidgetItem* pItem = bNew ? nullptr : RowToEdit(list);
+    QTreeWidgetItem* pItem = bNew ? nullptr : CVIRELApp::RowToEdit(list);
     if (!bNew && !pItem)
         return;
     std::string strLine = pItem ? lineOf(*pItem) : std::string();

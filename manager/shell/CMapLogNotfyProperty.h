@@ -83,8 +83,6 @@ private:
     static void SetAlarmRow(QTreeWidgetItem& item, const std::string& strLine);
     static std::string TrapLineOf(const QTreeWidgetItem& item);
     static std::string AlarmLineOf(const QTreeWidgetItem& item);
-    // The row "編集" works on: focused and selected, else the first selected.
-    static QTreeWidgetItem* RowToEdit(QTreeWidget& list);
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
     CVIRELDoc& m_doc;

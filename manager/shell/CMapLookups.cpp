@@ -1,5 +1,6 @@
 #include "manager/shell/CMapLookups.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 
 #include <QHostAddress>
@@ -26,10 +27,6 @@ std::vector<std::string> UsableAddresses(const QHostInfo& info) {
         out.push_back(address.toString().toStdString());
     }
     return out;
-}
-
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
 }
 
 } // namespace
@@ -62,7 +59,7 @@ void CMapLookups::OnNameReply(const QHostInfo& info) {
     const std::vector<std::string> addresses = UsableAddresses(info);
     const std::string name = info.hostName().toStdString();
     for (const std::string& address : addresses) {
-        if (StartsWith(address, "127."))
+        if (text::StartsWith(address, "127."))
             continue;
         m_doc.OnHostAddressResolved(address, name);
         return;
@@ -76,7 +73,7 @@ void CMapLookups::OnAddressReply(const QHostInfo& info) {
     if (probe.setAddress(info.hostName()))
         return;
     for (const std::string& address : UsableAddresses(info)) {
-        if (StartsWith(address, "0.") || StartsWith(address, "127."))
+        if (text::StartsWith(address, "0.") || text::StartsWith(address, "127."))
             continue;
         m_doc.OnHostNameResolved(address, name);
     }

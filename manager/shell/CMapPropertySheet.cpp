@@ -1,5 +1,6 @@
 #include "manager/shell/CMapPropertySheet.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CDocView.h"
 #include "manager/model/CMapDocHost.h"
 #include "manager/model/CVIRELDoc.h"
@@ -16,10 +17,6 @@
 
 namespace {
 
-// Leading digits; 0 for a text without them ("受信しない").
-int32_t Number(const std::string& s) {
-    return static_cast<int32_t>(std::atol(s.c_str()));
-}
 uint32_t Port(const std::string& s) {
     const long n = std::atol(s.c_str());
     return n > 0 && n <= 65535 ? static_cast<uint32_t>(n) : 0;
@@ -132,9 +129,10 @@ void CMapPropertySheet::ApplyToDocument() {
     }
     if (m_pGeneral->IsBuilt()) {
         const CMapGenProperty& g = *m_pGeneral;
-        m_doc.m_nDefPollInt = Number(g.m_strPollInt);
-        m_doc.m_nDefTimeout = Number(g.m_strTimeout);
-        m_doc.m_nDefRetry = Number(g.m_strRetry);
+        // Leading digits; 0 for a text without them ("受信しない").
+        m_doc.m_nDefPollInt = text::LeadingInt(g.m_strPollInt);
+        m_doc.m_nDefTimeout = text::LeadingInt(g.m_strTimeout);
+        m_doc.m_nDefRetry = text::LeadingInt(g.m_strRetry);
         m_doc.m_nDefSnmpMode = g.m_nSnmpMode + 1;
         m_doc.m_strDefComOrUser = g.m_strComOrUser;
         m_doc.m_strDefPasswd = g.m_strPasswd;
@@ -148,13 +146,13 @@ void CMapPropertySheet::ApplyToDocument() {
         m_doc.m_nTrapPort = Port(g.m_strTrapPort);
         m_doc.m_bIgnTrapAf = g.m_bIgnTrapAf ? 1 : 0;
         m_doc.m_strBeepLevel = g.m_strBeepLevel;
-        m_doc.m_nBeepInterval = Number(g.m_strBeepInterval);
+        m_doc.m_nBeepInterval = text::LeadingInt(g.m_strBeepInterval);
         m_doc.m_strBeepSound = g.m_strBeepSound;
         m_doc.m_strMapsCExe = g.m_strMapsCExe;
     }
     if (m_pLog->IsBuilt()) {
         const CMapLogNotfyProperty& l = *m_pLog;
-        m_doc.m_nLogSize = Number(l.m_strLogSize);
+        m_doc.m_nLogSize = text::LeadingInt(l.m_strLogSize);
         m_doc.m_strLogSend = l.m_strLogSend;
         m_doc.m_strLogSaveDir = l.m_strLogSaveDir;
         m_doc.m_strSmtpServer = l.m_strSmtpServer;

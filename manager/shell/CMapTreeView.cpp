@@ -1,5 +1,6 @@
 #include "manager/shell/CMapTreeView.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/NodeMenu.h"
 #include "manager/res/VirelResource.h"
@@ -12,8 +13,6 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -22,15 +21,6 @@ namespace {
 QIcon IconOf(const std::string& strName) {
     CVIRELApp* pApp = GetVirelApp();
     return pApp ? pApp->GetSmallIcon(strName) : QIcon();
-}
-
-// The address as a number in host order; an address that does not parse counts as
-// 255.255.255.255.
-uint32_t AddressNumber(const std::string& strAddress) {
-    in_addr addr{};
-    if (inet_pton(AF_INET, strAddress.c_str(), &addr) != 1)
-        return 0xFFFFFFFFu;
-    return ntohl(addr.s_addr);
 }
 
 } // namespace
@@ -196,7 +186,7 @@ void CMapTreeView::BuildIpTab() {
         if (pObject->m_strKind != "NODE")
             continue;
         auto* pRoot = new QTreeWidgetItem();
-        const uint32_t nNumber = AddressNumber(pObject->m_strAddress);
+        const uint32_t nNumber = text::Ipv4Number(pObject->m_strAddress);
         pRoot->setText(0, QString::fromStdString(pObject->m_strAddress));
         pRoot->setIcon(0, IconOf(pObject->m_strIcon));
         // An address item is a grouping item whatever its number.

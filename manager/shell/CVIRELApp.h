@@ -30,6 +30,7 @@ class CMainFrame;
 class CMapListView;
 class QMenu;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 class CVIRELApp : public CReceiverHost {
@@ -122,6 +123,9 @@ public:
     void InitListView(QTreeWidget& list, const std::vector<std::string>& titles);
     static void AutoSizeColumns(QTreeWidget& list);
     static bool SortListColumn(QTreeWidget& list, int nColumn, int nKind);
+    // The row an edit command works on: the current row when it is selected, else the first
+    // selected row in list order; nullptr when nothing is selected.
+    static QTreeWidgetItem* RowToEdit(QTreeWidget& list);
     void SaveListAsCsv(std::string strTitle, std::string strFileName, QTreeWidget& list);
     // The CSV bytes of a list (CP932, CR LF); the export writes them.
     static std::string ListCsvBytes(const std::string& strTitle, QTreeWidget& list);

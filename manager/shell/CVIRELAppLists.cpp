@@ -1,14 +1,13 @@
 // The list helpers every report list of the manager uses: preparing, fitting widths, sorting
 // and the CSV export.
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 #include "manager/shell/CVIRELApp.h"
 #include "platform/AtomicFile.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeWidget>
-
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,13 +40,6 @@ int DetectKind(QTreeWidget& list, int nColumn) {
     return nKind;
 }
 
-uint32_t Ipv4Number(const std::string& text) {
-    in_addr addr{};
-    if (inet_pton(AF_INET, text.c_str(), &addr) != 1)
-        return 0xFFFFFFFFu;
-    return ntohl(addr.s_addr);
-}
-
 // Negative, zero or positive as a is before, equal to or after b in ascending order.
 int Compare(const std::string& a, const std::string& b, int nKind) {
     switch (nKind) {
@@ -62,8 +54,8 @@ int Compare(const std::string& a, const std::string& b, int nKind) {
         return x < y ? -1 : x > y ? 1 : 0;
     }
     case KIND_IPV4: {
-        const uint32_t x = Ipv4Number(a);
-        const uint32_t y = Ipv4Number(b);
+        const uint32_t x = text::Ipv4Number(a);
+        const uint32_t y = text::Ipv4Number(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
     default: {
@@ -155,6 +147,17 @@ bool CVIRELApp::SortListColumn(QTreeWidget& list, int nColumn, int nKind) {
     list.addTopLevelItems(rows);
     g_bSortAscending = !g_bSortAscending;
     return true;
+}
+
+QTreeWidgetItem* CVIRELApp::RowToEdit(QTreeWidget& list) {
+    QTreeWidgetItem* pCurrent = list.currentItem();
+    if (pCurrent && pCurrent->isSelected())
+        return pCurrent;
+    QTreeWidgetItem* pFirst = nullptr;
+    for (QTreeWidgetItem* p : list.selectedItems())
+        if (!pFirst || list.indexOfTopLevelItem(p) < list.indexOfTopLevelItem(pFirst))
+            pFirst = p;
+    return pFirst;
 }
 
 std::string CVIRELApp::ListCsvBytes(const std::string& strTitle, QTreeWidget& list) {

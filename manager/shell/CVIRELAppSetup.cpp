@@ -1,4 +1,5 @@
 // The "Setup" settings command and the user tools of the node menus.
+#include "common/text/TextUtil.h"
 #include "manager/res/VirelResource.h"
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CSyssetupDlg.h"
@@ -7,17 +8,6 @@
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QMenu>
-
-namespace {
-
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-} // namespace
 
 void CVIRELApp::OnSystemSettings() {
     CSyssetupDlg dlg(m_pMainWnd.get());
@@ -58,8 +48,9 @@ void CVIRELApp::OnSystemSettings() {
         m_doc.UpdateAllViews(0);
     for (int i = 0; i < 3; ++i) {
         // An entry without a name or a command loses its TAB: it is no tool.
-        const std::string strValue =
-            Trim(dlg.m_strToolName[i].toStdString() + "\t" + dlg.m_strToolCommand[i].toStdString());
+        const std::string strValue = text::Trim(dlg.m_strToolName[i].toStdString() + "\t" +
+                                                    dlg.m_strToolCommand[i].toStdString(),
+                                                text::kBlankTab);
         setup::WriteString("CON_CMD" + std::to_string(i + 1), strValue);
     }
 }

@@ -1,6 +1,7 @@
 // The application's tables: icons, polling catalog, sysObjectID table, DHCP address maps.
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/shell/CVIRELApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
@@ -18,14 +19,6 @@ std::string Upper(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string Trim(const std::string& s, const char* pChars = " \t\r\n") {
-    const size_t b = s.find_first_not_of(pChars);
-    if (b == std::string::npos)
-        return {};
-    const size_t e = s.find_last_not_of(pChars);
-    return s.substr(b, e - b + 1);
 }
 
 // The lines of a text file (CP932) as UTF-8, without line ends; false when it cannot be read.
@@ -133,7 +126,7 @@ int CVIRELApp::LoadPollingCatalog() {
     if (ReadTextLines(platform::ProgramPath("config\\orvale.ini"), lines)) {
         bool bInside = false;
         for (const std::string& raw : lines) {
-            const std::string line = Trim(raw, " \t\r\n");
+            const std::string line = text::Trim(raw, " \t\r\n");
             if (!line.empty() && line[0] == '#')
                 continue;
             if (!bInside) {
@@ -164,17 +157,17 @@ void CVIRELApp::ReadCatalogFile(const std::string& strPath) {
     if (!ReadTextLines(strPath, lines))
         return;
     for (const std::string& raw : lines) {
-        const std::string line = Trim(raw);
+        const std::string line = text::Trim(raw, text::kBlankLine);
         if (line.empty() || line[0] == '#')
             continue;
         const size_t sep = line.find_first_of(" \t");
         if (sep == std::string::npos)
             continue;
-        const std::string strDefinition = Trim(line.substr(0, sep));
-        const std::string strValue = Trim(line.substr(sep + 1));
+        const std::string strDefinition = text::Trim(line.substr(0, sep), text::kBlankLine);
+        const std::string strValue = text::Trim(line.substr(sep + 1), text::kBlankLine);
         const size_t tab = strValue.find('\t');
         if (tab != std::string::npos) {
-            const std::string strGroup = Trim(strValue.substr(tab + 1));
+            const std::string strGroup = text::Trim(strValue.substr(tab + 1), text::kBlankLine);
             if (!strGroup.empty())
                 m_pollingGroups[strGroup] = strGroup;
         }
@@ -185,7 +178,8 @@ void CVIRELApp::ReadCatalogFile(const std::string& strPath) {
 void CVIRELApp::SavePollingCatalog() {
     std::string text;
     for (const auto& [key, value] : m_pollingCatalog)
-        text += Trim(key) + "\t" + Trim(value) + "\r\n";
+        text +=
+            text::Trim(key, text::kBlankLine) + "\t" + text::Trim(value, text::kBlankLine) + "\r\n";
     platform::WriteFileAtomic(platform::ProgramPath("config\\upolling.txt"),
                               charset::Utf8ToCp932(text));
 }

@@ -110,19 +110,14 @@ CNodeNetwork* FindNode(CVIRELDoc& doc, const std::string& strName) {
 // The node's SNMP access as the screens take it: its own when its mode is set, else the map's.
 template <class Screen>
 void PresetSnmp(Screen& screen, const CVIRELDoc& doc, const CNodeNetwork& node) {
+    const tagNodeSnmp snmp = node.GetSnmpSettings(doc);
     screen.m_strNodeName = QString::fromStdString(node.m_strName);
-    std::string host = node.m_strAddress;
-    if (!node.m_strSnmpPort.empty() && node.m_strSnmpPort != "161")
-        host += ":" + node.m_strSnmpPort;
-    screen.m_strHost = QString::fromStdString(host);
-    screen.m_strRetry = QString::number(node.m_nRetry == -1 ? doc.m_nDefRetry : node.m_nRetry);
-    screen.m_strTimeout =
-        QString::number(node.m_nTimeout == -1 ? doc.m_nDefTimeout : node.m_nTimeout);
-    const bool bOwn = node.m_nSnmpMode != 0;
-    screen.m_strComOrUser =
-        QString::fromStdString(bOwn ? node.m_strComOrUser : doc.m_strDefComOrUser);
-    screen.m_strPassword = QString::fromStdString(bOwn ? node.m_strPasswd : doc.m_strDefPasswd);
-    screen.m_nSnmpMode = (bOwn ? node.m_nSnmpMode : doc.m_nDefSnmpMode) - 1;
+    screen.m_strHost = QString::fromStdString(snmp.strHost);
+    screen.m_strRetry = QString::number(snmp.nRetry);
+    screen.m_strTimeout = QString::number(snmp.nTimeout);
+    screen.m_strComOrUser = QString::fromStdString(snmp.strComOrUser);
+    screen.m_strPassword = QString::fromStdString(snmp.strPasswd);
+    screen.m_nSnmpMode = snmp.nMode - 1;
 }
 
 void OnNewNode(CVIRELApp& app, CMapListView& view) {

@@ -10,6 +10,7 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
+#include "tests/manager/mibtools/DeviceScreenTestEnv.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
 
@@ -587,6 +588,12 @@ TEST_F(MibBrowserTest, OpenForNodeTakesTheEffectiveSettings) {
 }
 
 TEST_F(MibBrowserTest, HeaderClickSortsByTheColumnsKind) {
+    // The manager's own list sort, as the application's host hands it to the browser.
+    struct SortingHostScope {
+        devicetest::CSortingHost host;
+        SortingHostScope() { SetMibToolsHost(&host); }
+        ~SortingHostScope() { SetMibToolsHost(&mibtest::Host()); }
+    } sorting;
     auto values = [&] {
         QStringList out;
         for (int i = 0; i < List().topLevelItemCount(); ++i)

@@ -217,29 +217,79 @@ TEST(SmtpArgumentsTest, ARefusedConnectEndsIdleAndFailed) {
     close(fd);
 }
 
-TEST(SmtpArgumentsTest, AServerThatHangsUpMidwayFailsTheMail) {
-    svctest::EnsureApp();
+// A non-blocking listener on a free loopback port; -1 when none could be opened.
+int LoopbackListener(int& port) {
     int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     socklen_t len = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    listen(listener, 1);
-    CSMTPC smtp;
-    smtp.SetServer("127.0.0.1", ntohs(a.sin_port), 0, "", "");
-    std::vector<std::string> parts{"body"};
-    ASSERT_TRUE(smtp.SendMail("a@x", "me@x", "s", parts));
-    int conn = -1;
-    ASSERT_TRUE(
-        svctest::RunUntil([&] { return (conn = accept(listener, nullptr, nullptr)) >= 0; }, 5000));
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
+        listen(listener, 1) != 0) {
+        if (listener >= 0)
+            close(listener);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return listener;
+}
+
+// The test plays the server's side of one connection the client opened for a mail.
+class HandPlayedServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        svctest::EnsureApp();
+        int port = 0;
+        m_listener = LoopbackListener(port);
+        ASSERT_GE(m_listener, 0);
+        m_smtp.SetServer("127.0.0.1", port, 0, "", "");
+        std::vector<std::string> parts{"body"};
+        ASSERT_TRUE(m_smtp.SendMail("a@x", "me@x", "s", parts));
+        ASSERT_TRUE(svctest::RunUntil(
+            [&] { return (m_conn = accept(m_listener, nullptr, nullptr)) >= 0; }, 5000));
+    }
+    void TearDown() override {
+        if (m_conn >= 0)
+            close(m_conn);
+        if (m_listener >= 0)
+            close(m_listener);
+    }
+
+    CSMTPC m_smtp;
+    int m_listener = -1;
+    int m_conn = -1;
+};
+
+TEST_F(HandPlayedServerTest, AServerThatHangsUpMidwayFailsTheMail) {
     // A greeting cut off before its line end, then the end of the connection.
-    ASSERT_EQ(send(conn, "220 half", 8, 0), 8);
-    close(conn);
-    EXPECT_TRUE(svctest::RunUntil([&] { return smtp.m_nState == CSMTPC::kIdle; }, 5000));
-    EXPECT_EQ(smtp.m_nResult, -1);
-    close(listener);
+    ASSERT_EQ(send(m_conn, "220 half", 8, 0), 8);
+    close(m_conn);
+    m_conn = -1;
+    EXPECT_TRUE(svctest::RunUntil([&] { return m_smtp.m_nState == CSMTPC::kIdle; }, 5000));
+    EXPECT_EQ(m_smtp.m_nResult, -1);
+}
+
+// A server that streams a greeting without ever ending the line: the client gives up once
+// its reply buffer is full instead of growing it without bound.
+TEST_F(HandPlayedServerTest, AReplyWithoutLineEndFailsAtTheBufferCap) {
+    std::string chunk(64 * 1024, 'x');
+    chunk.replace(0, 4, "220 ");
+    size_t sent = 0;
+    const bool idle = svctest::RunUntil(
+        [&] {
+            if (sent < 4 * CLineReader::kMaxBuffer) {
+                const ssize_t n =
+                    send(m_conn, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n > 0)
+                    sent += size_t(n);
+            }
+            return m_smtp.m_nState == CSMTPC::kIdle;
+        },
+        20000);
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(m_smtp.m_nResult, -1);
+    EXPECT_GT(sent, CLineReader::kMaxBuffer);
 }
 
 class ScriptedPeerTest : public ::testing::Test {
