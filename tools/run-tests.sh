@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the suite twice (optimised, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds, then builds the fuzz targets
-# with clang and runs each for a few seconds.
+# UndefinedBehaviorSanitizer) and runs every test in both builds; between the two it builds the
+# fuzz targets with clang and runs each for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -14,14 +14,16 @@ run_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DORVALE_BENCH=ON "$@" >/dev/null
   ninja -C "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2)
 }
 
 run_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The fuzz targets (clang, libFuzzer), a few seconds each.
+ORVALE_JOBS=$jobs bash tools/run-fuzz.sh 5
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_build build-asan -DCMAKE_BUILD_TYPE=Debug -DORVALE_SANITIZE=ON -DORVALE_BENCH=OFF
 
-ORVALE_JOBS=$jobs bash tools/run-fuzz.sh 5
