@@ -7,8 +7,8 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
-#include <QDateTimeAxis>
 #include <QChartView>
+#include <QDateTimeAxis>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLineSeries>
