@@ -121,6 +121,12 @@ std::string ProgramFolderPath(std::string_view relative) {
     return path;
 }
 
+std::string DialogStartPath(std::string_view initial, const std::string& folder) {
+    if (!initial.empty() && initial[0] == '/')
+        return std::string(initial);
+    return WithSlash(folder) + std::string(initial);
+}
+
 std::string OpenablePath(std::string_view stored) {
     std::string path(stored);
     for (char& c : path)

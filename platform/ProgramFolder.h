@@ -33,6 +33,10 @@ std::string ProgramFolderPath(std::string_view relative);
 // empty path stays empty.
 std::string AbsolutePath(std::string_view path);
 
+// Where a file dialog starts for an initial name: a name without a folder ("*.SET", "無題.csv")
+// is put into folder, so that no dialog starts in the process's working folder.
+std::string DialogStartPath(std::string_view initial, const std::string& folder);
+
 // A stored path opened as a file: backslashes become separators; a relative path is taken
 // inside the program folder.
 std::string OpenablePath(std::string_view stored);

@@ -1,6 +1,7 @@
 #include "manager/logs/LogsDialogs.h"
 
 #include "manager/shell/CVIRELApp.h"
+#include "platform/ProgramFolder.h"
 
 #include <QFileDialog>
 
@@ -28,7 +29,12 @@ BulkPollingEditor& BulkEditor() {
 }
 
 QString RunFileDialog(QWidget* pParent, const tagFileRequest& request, bool bSave) {
-    QFileDialog dialog(pParent, request.strTitle, request.strInitial, request.strFilter);
+    // A bare file name starts in the map's folder (else the program folder).
+    const std::string folder = GetVirelApp() ? GetVirelApp()->GetDialogFolder().toStdString()
+                                             : platform::GetProgramFolder();
+    const QString start =
+        QString::fromStdString(platform::DialogStartPath(request.strInitial.toStdString(), folder));
+    QFileDialog dialog(pParent, request.strTitle, start, request.strFilter);
     dialog.setAcceptMode(bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.strDefaultSuffix);

@@ -1,5 +1,7 @@
 #include "manager/mibtools/MibToolsHost.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,14 +29,24 @@ void CMibToolsHost::MessageBox(QWidget* pParent, const QString& strText) {
     box.exec();
 }
 
+namespace {
+
+// A bare file name starts the dialog in the program folder, not the working folder.
+QString StartPath(const QString& strInitial) {
+    return QString::fromStdString(
+        platform::DialogStartPath(strInitial.toStdString(), platform::GetProgramFolder()));
+}
+
+} // namespace
+
 QString CMibToolsHost::GetOpenFileName(QWidget* pParent, const QString& strInitial,
                                        const QString& strFilter) {
-    return QFileDialog::getOpenFileName(pParent, QString(), strInitial, strFilter);
+    return QFileDialog::getOpenFileName(pParent, QString(), StartPath(strInitial), strFilter);
 }
 
 QString CMibToolsHost::GetSaveFileName(QWidget* pParent, const QString& strInitial,
                                        const QString& strFilter) {
-    return QFileDialog::getSaveFileName(pParent, QString(), strInitial, strFilter);
+    return QFileDialog::getSaveFileName(pParent, QString(), StartPath(strInitial), strFilter);
 }
 
 void CMibToolsHost::ShellOpen(const std::string& strPath) {

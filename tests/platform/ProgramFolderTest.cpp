@@ -66,3 +66,17 @@ TEST(ProgramFolder, FolderLookupSkipsTheProgramOfTheSameName) {
     EXPECT_EQ(platform::ProgramFolderPath("panel"), dir.Path() + "panel"); // not there: as given
     EXPECT_EQ(platform::ProgramPath("traffic"), dir.Path() + "traffic");
 }
+
+TEST(ProgramFolder, FileDialogsStartInTheGivenFolder) {
+    struct Case {
+        const char* initial;
+        const char* expected;
+    } cases[] = {
+        {"*.SET", "/maps/*.SET"},
+        {"MIBSET新規.SET", "/maps/MIBSET新規.SET"},
+        {"", "/maps/"},
+        {"/tmp/x.csv", "/tmp/x.csv"}, // a full path stays as it is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::DialogStartPath(c.initial, "/maps"), c.expected) << c.initial;
+}
