@@ -277,7 +277,8 @@ public:
     static constexpr size_t kMaxTrapEventText = 4096;
     static constexpr const char* kTrapCutMark = " ...(省略)";
     static std::string CutTrapEventText(const std::string& strText);
-    // A whole line as the trap listener queues it (sender, TAB, variables).
+    // A whole line as the trap listener queues it (sender, TAB, variables); the canvas timer and
+    // the headless host both hand their lines here. A line without a TAB is not a trap line.
     void ProcessTrapLine(const std::string& strLine);
     // Empty the receivers' queues (the tick calls these after its periodic jobs).
     void DrainSyslogQueue();

@@ -109,9 +109,8 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
 
 void CVIRELDoc::ProcessTrapLine(const std::string& strLine) {
     const size_t tab = strLine.find('\t');
-    const std::string sender = strLine.substr(0, tab);
-    const std::string text = tab == std::string::npos
-                                 ? std::string()
-                                 : text::TrimLeft(strLine.substr(tab + 1), text::kBlankLine);
-    ProcessTrap(GetNodeNameByIP(sender), text);
+    if (tab == std::string::npos)
+        return;
+    const std::string sender = text::TrimLeft(strLine.substr(0, tab), text::kBlankTab);
+    ProcessTrap(GetNodeNameByIP(sender), text::TrimLeft(strLine.substr(tab + 1), text::kBlankLine));
 }

@@ -1061,23 +1061,13 @@ void CMapListView::OnCopyMapImage() {
 
 // ---- Engine
 
-bool CMapListView::HandTrapLine(const std::string& strLine) {
-    const size_t tab = strLine.find('\t');
-    if (tab == std::string::npos)
-        return false;
-    const std::string source = text::TrimLeft(strLine.substr(0, tab), text::kBlankTab);
-    const std::string rest = text::TrimLeft(strLine.substr(tab + 1), text::kBlankTab);
-    m_doc.ProcessTrap(m_doc.GetNodeNameByIP(source), rest);
-    return true;
-}
-
 void CMapListView::OnTimer() {
     m_timer.stop(); // a step never overlaps the next
     m_doc.MonitorTick();
     ++m_nTicks;
     if (m_trapSource) {
         for (std::string line = m_trapSource(); !line.empty(); line = m_trapSource())
-            HandTrapLine(line);
+            m_doc.ProcessTrapLine(line);
     }
     if (!m_doc.m_nameLookupQueue.empty()) {
         const std::string name = m_doc.m_nameLookupQueue.front();

@@ -131,8 +131,6 @@ public:
     // The received trap lines; by default the application's trap listener. Tests replace it.
     using LineSource = std::function<std::string()>;
     void SetTrapLineSource(LineSource source) { m_trapSource = std::move(source); }
-    // Hands one received line (source, TAB, text) to the document; false when it has no TAB.
-    bool HandTrapLine(const std::string& strLine);
     CMapLookups& GetLookups() { return *m_pLookups; }
     void OnTimer();
 
