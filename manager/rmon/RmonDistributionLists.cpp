@@ -1,6 +1,7 @@
 #include "manager/rmon/RmonDistributionLists.h"
 
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/rmon/RmonWalkLines.h"
 
 namespace {
@@ -62,9 +63,7 @@ tagRmonReportTable ListRmonProtocolDist(const tagRmonTableInput& input) {
         const size_t dot = group.first.find('.');
         if (dot == std::string::npos || !input.pProtocolNames)
             continue;
-        std::string local = group.first.substr(dot + 1);
-        local.erase(0, local.find_first_not_of(" \t"));
-        local.erase(local.find_last_not_of(" \t") + 1);
+        const std::string local = text::Trim(group.first.substr(dot + 1), text::kBlankTab);
         const auto it = input.pProtocolNames->find(local);
         if (it == input.pProtocolNames->end())
             continue;

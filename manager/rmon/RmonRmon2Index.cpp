@@ -1,5 +1,7 @@
 #include "manager/rmon/RmonRmon2Index.h"
 
+#include "common/text/TextUtil.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -10,15 +12,11 @@ namespace {
 class CIndexParts {
 public:
     explicit CIndexParts(const std::string& strIndex) {
-        const size_t b = strIndex.find_first_not_of(" \t\r\n");
-        std::string text;
-        if (b != std::string::npos)
-            text = strIndex.substr(b, strIndex.find_last_not_of(" \t\r\n") - b + 1);
-        text += '.';
+        const std::string strText = text::Trim(strIndex, text::kBlankLine) + '.';
         size_t start = 0;
-        for (size_t dot = text.find('.'); dot != std::string::npos;
-             start = dot + 1, dot = text.find('.', start))
-            m_parts.push_back(text.substr(start, dot - start));
+        for (size_t dot = strText.find('.'); dot != std::string::npos;
+             start = dot + 1, dot = strText.find('.', start))
+            m_parts.push_back(strText.substr(start, dot - start));
     }
     size_t Count() const { return m_parts.size(); }
     size_t Left() const { return m_parts.size() - m_next; }
