@@ -353,6 +353,8 @@ void CSnmpApi::Finish(int nError) {
     m_nError = nError;
     m_nState = kStateFinished;
     m_dwResponseTime = static_cast<uint32_t>(SnmpNowMs() - m_pReq->m_tSentMs);
+    if (m_onFinished)
+        m_onFinished();
 }
 
 void CSnmpApi::ArmDeadline() {

@@ -6,6 +6,7 @@
 // Texts are UTF-8. Strings sent by SET go to the agent as CP932; octet strings received are
 // decoded to UTF-8 in the result text and also kept as raw bytes (GetResultValues).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,12 @@ public:
     // whose result nobody took keeps its socket but is not counted, so the engine's session
     // cap is never filled by results that wait (paused nodes, nodes outside their hours).
     static int GetRequestsInFlight();
+
+    // Called each time a request of this channel finishes (reply, error, time-out or a failed
+    // send), from inside the pump or the call that failed: a screen posts its work from here
+    // instead of watching the state with a timer. It must not reset or restart the channel
+    // itself. Reset does not call it.
+    std::function<void()> m_onFinished;
 
     int m_nRequest = kRequestGet;
     uint32_t m_dwResponseTime = 0; // ms from sending to finishing (all walk steps)

@@ -24,8 +24,6 @@ std::int64_t SystemNow() {
 
 std::int64_t (*g_pfnNow)() = &SystemNow;
 
-constexpr int kFinishWatchMs = 20;
-
 const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                               QStringLiteral("5"), QStringLiteral("10")};
 
@@ -40,11 +38,13 @@ void CSnmpDeviceScreen::SetClock(std::int64_t (*pfnNow)()) {
 }
 
 CSnmpDeviceScreen::CSnmpDeviceScreen() {
-    m_finishWatch.setInterval(kFinishWatchMs);
-    connect(&m_finishWatch, &QTimer::timeout, this, [this] {
-        if (m_api.m_nState == CSnmpApi::kStateFinished)
-            OnProgressTimer();
-    });
+    // The lists fill as soon as the walk ends, not at the next progress tick.
+    m_api.m_onFinished = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_bWalking)
+                OnProgressTimer();
+        });
+    };
     m_pNode = new QLineEdit(this);
     m_pNode->setReadOnly(true);
     m_pHost = new QLineEdit(this);
@@ -149,13 +149,13 @@ void CSnmpDeviceScreen::OnGet() {
     if (m_api.m_nState != CSnmpApi::kStateIdle) {
         m_api.Reset(); // abandons the running walk
         StopProgressTimer();
-        m_finishWatch.stop();
+        m_bWalking = false;
     } else if (m_api.Walk(m_nSnmpMode + 1, m_strHost.toStdString(), m_strCommunity.toStdString(),
                           m_strPassword.toStdString(), RootObject(), false,
                           DecimalValue(m_strTimeout), DecimalValue(m_strRetry))) {
         m_tStart = Now();
         StartProgressTimer();
-        m_finishWatch.start();
+        m_bWalking = true;
     } else {
         MibToolsHost().MessageBox(this, FailureMessage());
         m_api.Reset();
@@ -167,7 +167,7 @@ void CSnmpDeviceScreen::OnGet() {
 void CSnmpDeviceScreen::OnProgressTimer() {
     if (m_api.m_nState == CSnmpApi::kStateFinished) {
         StopProgressTimer();
-        m_finishWatch.stop();
+        m_bWalking = false;
         m_tEnd = Now();
         RefreshStatus();
         ParseResult();

@@ -76,8 +76,7 @@ protected:
     QPushButton* m_pClose = nullptr;
 
 private:
-    // Sees the end of a walk at once, so its lists do not wait for the next progress tick.
-    QTimer m_finishWatch;
+    bool m_bWalking = false; // a walk was started and its result is not yet read
     QVBoxLayout* m_pLayout = nullptr;
     std::int64_t m_tStart = 0;
     std::int64_t m_tEnd = 0;

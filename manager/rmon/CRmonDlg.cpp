@@ -40,7 +40,6 @@ CRmonDlg::RowDialogRunner g_rowDialogRunner;
 
 // Between two progress ticks the channels are looked at this often, so a fetch of many walks
 // does not wait half a second after each one.
-constexpr int kCompletionPollMs = 10;
 constexpr int kAnimationMs = 200;
 
 const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
@@ -243,14 +242,17 @@ CRmonDlg::CRmonDlg() {
         m_nFrame = (m_nFrame + 1) % kMibBrowserFrames;
         m_pPicture->setPixmap(MibBrowserPicture(kPicRunning, m_nFrame));
     });
-    m_pCompletion = new QTimer(this);
-    m_pCompletion->setInterval(kCompletionPollMs);
-    connect(m_pCompletion, &QTimer::timeout, this, [this] {
-        OnRequestDone();
-        OnHistoryWalkDone();
-        if (!m_bBusy)
-            m_pCompletion->stop();
-    });
+    // A finished request is taken at once, not at the next 500 ms tick.
+    const auto onFinished = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_bBusy)
+                return;
+            OnRequestDone();
+            OnHistoryWalkDone();
+        });
+    };
+    m_api.m_onFinished = onFinished;
+    m_apiHistory.m_onFinished = onFinished;
 }
 
 CRmonDlg::~CRmonDlg() {
@@ -541,7 +543,6 @@ bool CRmonDlg::StartHistoryWalk() {
 
 void CRmonDlg::BeginRun() {
     StartProgressTimer();
-    m_pCompletion->start();
     ShowPicture(kPicRunning);
     m_tFetchStart = Now();
     m_bBusy = true;
@@ -597,7 +598,6 @@ void CRmonDlg::OnProgressTimer() {
     OnHistoryWalkDone();
     if (!m_bBusy) {
         StopProgressTimer();
-        m_pCompletion->stop();
     }
     if (Now() - m_tLastStatus > 5) {
         UpdateStatusText();

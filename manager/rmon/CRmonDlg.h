@@ -219,8 +219,7 @@ private:
     QLabel* m_pPicture = nullptr;
     QLabel* m_pStatus = nullptr;
     QTimer* m_pAnimation = nullptr;
-    QTimer* m_pCompletion = nullptr; // looks at the channels between the 500 ms ticks
-    QString m_strFailure;            // why the last run failed, for the status line
+    QString m_strFailure; // why the last run failed, for the status line
     int m_nPicture = kPicIdle;
     int m_nFrame = 0;
 };
