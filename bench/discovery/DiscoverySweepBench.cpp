@@ -5,7 +5,9 @@
 //   - the addresses it finds against those fping finds (they must be the same);
 //   - the longest time the GUI's event loop was away while rows came in (goal: under 50 ms),
 //     and the time of the last tick, which builds the nodes;
-//   - fping at its defaults and with one try, for scale.
+//   - fping at its defaults and with one try, for scale;
+//   - the same sweep as SNMPv3 (mode 5, the lab's user): its longest GUI stall, where every
+//     answering host gets an engine discovery (goal: under 50 ms as well).
 //
 //   bench_discovery_sweep [runs=1]
 //
@@ -91,6 +93,19 @@ int main(int argc, char** argv) {
             std::printf("    discovery: %s\n    fping:     %s\n", Join(found).c_str(),
                         Join(fping).c_str());
         if (sweep.nExit != 0 || !bSame || sweep.nStallMs > 50)
+            rc = 1;
+
+        const tagSweep v3 = lab.Sweep(
+            DISCOVER_LAB_RUN, "--folder " + folder.Path() +
+                                  " --range 192.0.2.1 192.0.2.254 --speed 4 --mode 5 --community " +
+                                  kV3User + " --password " + kV3Password);
+        if (v3.nExit != 0 || getenv("BENCH_VERBOSE"))
+            std::printf("SNMPv3 sweep output:\n%s\n", v3.strOutput.c_str());
+        std::printf("  SNMPv3 sweep (speed 4, mode 5): %.1f s, %zu found, SNMP %d, longest GUI "
+                    "stall while rows came in %ld ms%s, building the nodes %ld ms\n",
+                    v3.nSweepMs / 1000.0, v3.rows.size(), v3.nSnmp, v3.nStallMs,
+                    v3.nStallMs > 50 ? "  (over 50 ms)" : "", v3.nBuildMs);
+        if (v3.nExit != 0 || v3.nStallMs > 50)
             rc = 1;
     }
     return rc;

@@ -16,10 +16,6 @@
 
 static_assert(sizeof(oid) == sizeof(unsigned long), "oid is kept as unsigned long");
 
-// Exported by the library but not declared: the SNMPv3 engine discovery of a session, run
-// synchronously with the session's time-out and retries.
-extern "C" int snmpv3_engineID_probe(struct session_list* slp, netsnmp_session* in_session);
-
 namespace {
 
 constexpr size_t kMaxHost = 63;
@@ -27,8 +23,6 @@ constexpr size_t kMaxSecret = 2559;
 constexpr size_t kMaxName = 1023;
 constexpr size_t kMaxSetValue = 2559;
 constexpr int kBulkRepetitions = 4;
-constexpr long kProbeTimeoutUs = 100000;
-constexpr int kProbeRetries = 1;
 
 const char* const kBlanks = " \t\r\n";
 
@@ -168,6 +162,8 @@ struct CSnmpApi::tagRequest {
     bool m_bClosing = false;            // callbacks during our own close are ignored
     bool m_bInFlight = false;           // counted in GetRequestsInFlight
     bool m_bBulk = false;
+    bool m_bDiscovering = false;    // the SNMPv3 probe is out, m_pPending waits for it
+    snmp_pdu* m_pPending = nullptr; // owned until sent
     int m_nTimeoutMs = 0;
     int m_nRetry = 0;
     int m_nReqId = 0;
@@ -336,7 +332,13 @@ bool CSnmpApi::Prepare(int nRequest, int nMode, const std::string& strHost,
 }
 
 void CSnmpApi::CloseSession() {
-    if (!m_pReq || !m_pReq->m_pSession)
+    if (!m_pReq)
+        return;
+    m_pReq->m_bDiscovering = false;
+    if (m_pReq->m_pPending)
+        snmp_free_pdu(m_pReq->m_pPending);
+    m_pReq->m_pPending = nullptr;
+    if (!m_pReq->m_pSession)
         return;
     // The library reports still pending requests to their callback while it closes.
     m_pReq->m_bClosing = true;
@@ -435,31 +437,67 @@ int CSnmpApi::OpenSession() {
         return kErrorLocal;
     }
 
+    // The engine of an SNMPv3 agent is discovered by our own probe through the pump, never by
+    // the library's waiting one, which it runs inside the open or, when told not to there,
+    // inside the first send.
+    if (sess.version == SNMP_VERSION_3)
+        sess.flags |= SNMP_FLAGS_DONT_PROBE;
     m_pReq->m_pSession = snmp_open(&sess);
     if (!m_pReq->m_pSession)
         return kErrorLocal;
+    if (sess.version == SNMP_VERSION_3)
+        m_pReq->m_pSession->flags |= SNMP_FLAGS_DONT_PROBE;
     SnmpSocketChanged(SessionSocket(), true);
-    if (sess.version != SNMP_VERSION_3)
-        return 0;
+    return 0;
+}
 
-    // Discover the engine now, with the probe's own short time-out, so a silent agent holds
-    // the caller for about 0.2 s and not for the request's whole time-out; the request itself
-    // is then sent without a probe.
-    netsnmp_session* s = m_pReq->m_pSession;
-    s->timeout = kProbeTimeoutUs;
-    s->retries = kProbeRetries;
-    s->flags &= ~SNMP_FLAGS_DONT_PROBE;
-    auto* slp = static_cast<struct session_list*>(snmp_sess_pointer(s));
-    bool found = slp && s->securityEngineIDLen == 0 ? snmpv3_engineID_probe(slp, s) != 0
-                                                    : s->securityEngineIDLen > 0;
-    if (!found || s->securityEngineIDLen == 0) {
-        CloseSession();
-        return kErrorNoAnswer;
+bool CSnmpApi::SendProbe() {
+    // What the library's own discovery sends: an empty GET of the nameless user without
+    // authentication. The agent answers with a REPORT that carries its engine ID, boots and time;
+    // the library writes the engine ID into the session when the REPORT comes in.
+    if (!usm_get_user(nullptr, 0, "")) {
+        struct usmUser* user = usm_create_user();
+        if (!user)
+            return false;
+        user->name = strdup("");
+        user->secName = strdup("");
+        free(user->authProtocol);
+        user->authProtocolLen = OID_LENGTH(usmNoAuthProtocol);
+        user->authProtocol = snmp_duplicate_objid(usmNoAuthProtocol, user->authProtocolLen);
+        free(user->privProtocol);
+        user->privProtocolLen = OID_LENGTH(usmNoPrivProtocol);
+        user->privProtocol = snmp_duplicate_objid(usmNoPrivProtocol, user->privProtocolLen);
+        usm_add_user(user);
     }
-    s->timeout = static_cast<long>(m_pReq->m_nTimeoutMs) * 1000;
-    s->retries = m_pReq->m_nRetry;
-    s->flags |= SNMP_FLAGS_DONT_PROBE;
+    netsnmp_pdu* probe = snmp_pdu_create(SNMP_MSG_GET);
+    probe->version = SNMP_VERSION_3;
+    probe->securityName = strdup("");
+    probe->securityNameLen = 0;
+    probe->securityLevel = SNMP_SEC_LEVEL_NOAUTH;
+    probe->securityModel = SNMP_SEC_MODEL_USM;
+    m_pReq->m_bDiscovering = true;
+    return SendPdu(probe);
+}
 
+void CSnmpApi::OnDiscovered(snmp_session* pSession) {
+    m_pReq->m_bDiscovering = false;
+    netsnmp_pdu* pdu = m_pReq->m_pPending;
+    m_pReq->m_pPending = nullptr;
+    if (!pSession || pSession->securityEngineIDLen == 0) {
+        snmp_free_pdu(pdu);
+        Finish(kErrorNoAnswer);
+        return;
+    }
+    if (!AdoptUsmUser(pSession)) {
+        snmp_free_pdu(pdu);
+        Finish(kErrorLocal);
+        return;
+    }
+    if (!SendPdu(pdu))
+        Finish(kErrorNoAnswer);
+}
+
+bool CSnmpApi::AdoptUsmUser(snmp_session* s) {
     // The library keeps one localized key per engine and user for the whole process and does
     // not replace it when a later session brings another password: make the cached user
     // follow this request's keys, so a wrong password does not spoil the right one (and back).
@@ -485,17 +523,26 @@ int CSnmpApi::OpenSession() {
                                 s->securityPrivKeyLen, kul, &kulLen) == SNMPERR_SUCCESS &&
                    std::memcmp(user->privKey, kul, std::min(kulLen, user->privKeyLen)) == 0;
         }
-        if (!same) {
-            usm_remove_user(user);
-            usm_free_user(user);
-            s->flags &= ~SNMP_FLAGS_USER_CREATED;
-            if (create_user_from_session(s) != SNMPERR_SUCCESS) {
-                CloseSession();
-                return kErrorLocal;
-            }
-        }
+        if (same)
+            return true;
+        usm_remove_user(user);
+        usm_free_user(user);
     }
-    return 0;
+    // As the library does after its own discovery: the user under the engine, keys localized.
+    s->flags &= ~SNMP_FLAGS_USER_CREATED;
+    return create_user_from_session(s) == SNMPERR_SUCCESS;
+}
+
+bool CSnmpApi::SendPdu(snmp_pdu* pPdu) {
+    m_pReq->m_nReqId = pPdu->reqid;
+    if (!m_pReq->m_pSession ||
+        !snmp_async_send(m_pReq->m_pSession, pPdu, &CSnmpApi::Callback, this)) {
+        snmp_free_pdu(pPdu);
+        return false;
+    }
+    ArmDeadline();
+    ArmSnmpPumpTimer(m_pReq->m_nTimeoutMs);
+    return true;
 }
 
 bool CSnmpApi::SendRequest() {
@@ -527,10 +574,6 @@ bool CSnmpApi::SendRequest() {
             if (m_strErrorText.empty() && snmp_errno != 0)
                 m_strErrorText = snmp_api_errstring(snmp_errno);
         }
-    }
-    if (rc == kErrorNoAnswer) {
-        Finish(kErrorNoAnswer);
-        return true;
     }
     if (rc != 0) {
         Finish(kErrorLocal);
@@ -599,16 +642,22 @@ bool CSnmpApi::SendRequest() {
     }
     m_pReq->m_objects.clear();
 
-    m_pReq->m_nReqId = pdu->reqid;
-    if (!snmp_async_send(m_pReq->m_pSession, pdu, &CSnmpApi::Callback, this)) {
+    // SNMPv3: the request waits until the probe has found the agent's engine; the probe runs
+    // with the request's own time-out and retries.
+    bool sent;
+    if (m_pReq->m_pSession->version == SNMP_VERSION_3 &&
+        m_pReq->m_pSession->securityEngineIDLen == 0) {
+        m_pReq->m_pPending = pdu;
+        sent = SendProbe();
+    } else {
+        sent = SendPdu(pdu);
+    }
+    if (!sent) {
         // A request that was accepted always finishes: no answer can come for this one.
-        snmp_free_pdu(pdu);
         CloseSession();
         Finish(kErrorNoAnswer);
         return false;
     }
-    ArmDeadline();
-    ArmSnmpPumpTimer(m_pReq->m_nTimeoutMs);
     return true;
 }
 
@@ -628,6 +677,11 @@ void CSnmpApi::OnResponse(int nOperation, snmp_session* pSession, int nReqId, sn
         return;
     switch (nOperation) {
     case NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE:
+        if (m_pReq->m_bDiscovering) {
+            // Whatever came back, the engine ID is in the session now or the agent gave none.
+            OnDiscovered(pSession);
+            return;
+        }
         if (pPdu && pPdu->command == SNMP_MSG_REPORT) {
             // Not-in-time-window: the library sends again with the corrected time. Any other
             // report (wrong digest, unknown user or engine, decryption error) is final.
@@ -694,21 +748,10 @@ void CSnmpApi::OnReply(snmp_session* pSession, snmp_pdu* pPdu) {
             m_pReq->m_lastOid.assign(first->name, first->name + first->name_length);
         }
     }
-    if (next && SendNext(next))
+    if (next && SendPdu(next))
         return;
     TakeEngineData(pSession);
     Finish(m_pReq->m_resultLines.empty() ? 2 : kErrorNone);
-}
-
-bool CSnmpApi::SendNext(snmp_pdu* pPdu) {
-    m_pReq->m_nReqId = pPdu->reqid;
-    if (!m_pReq->m_pSession ||
-        !snmp_async_send(m_pReq->m_pSession, pPdu, &CSnmpApi::Callback, this)) {
-        snmp_free_pdu(pPdu);
-        return false;
-    }
-    ArmDeadline();
-    return true;
 }
 
 void CSnmpApi::AddResult(const variable_list* pVar) {

@@ -49,9 +49,9 @@ public:
     // nMode 1 to 6 (v1, v2c, v3 MD5, MD5+DES, SHA, SHA+AES); strHost "addr" or "addr:port";
     // strComOrUser the community (modes 1, 2) or the user (3 to 6); nTimeout in seconds.
     // Objects are separated by blanks, tabs, CR or LF. The result is true when the request
-    // left (or ended at once with -1 on a silent SNMPv3 agent); a call that returned true
-    // always reaches kStateFinished. False: nothing sent (state unchanged for an empty host or
-    // text, else kStateFinished with error 6).
+    // left (for SNMPv3 the engine discovery that precedes it, in the request's own time-out
+    // and retries); a call that returned true always reaches kStateFinished. False: nothing sent
+    // (state unchanged for an empty host or text, else kStateFinished with error 6).
     bool Get(int nMode, const std::string& strHost, const std::string& strComOrUser,
              const std::string& strPassword, const std::string& strObjects, int nTimeout,
              int nRetry);
@@ -120,13 +120,16 @@ private:
                  const std::string& strComOrUser, const std::string& strPassword,
                  const std::string& strObjects, bool bBulk, int nTimeout, int nRetry);
     bool SendRequest();
-    int OpenSession(); // 0 opened, -1 the SNMPv3 probe got no answer, 6 local failure
+    int OpenSession(); // 0 opened, 6 local failure
+    bool SendProbe();  // SNMPv3 engine discovery; the request follows in OnDiscovered
+    void OnDiscovered(snmp_session* pSession);
+    bool AdoptUsmUser(snmp_session* pSession); // false: the user could not be made
+    bool SendPdu(snmp_pdu* pPdu);              // takes the PDU; false when it did not leave
     void CloseSession();
     int SessionSocket() const; // the request session's socket, -1 without one
     void Finish(int nError);
     void OnResponse(int nOperation, snmp_session* pSession, int nReqId, snmp_pdu* pPdu);
     void OnReply(snmp_session* pSession, snmp_pdu* pPdu);
-    bool SendNext(snmp_pdu* pPdu); // walk continuation on the same session
     void AddResult(const variable_list* pVar);
     void TakeEngineData(snmp_session* pSession);
     void ArmDeadline();

@@ -5,6 +5,9 @@
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpResultText.h"
 #include "tests/support/FakeSnmpAgent.h"
+#include "tests/support/UdpDelayRelay.h"
+
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -415,18 +418,91 @@ TEST_F(SnmpAgentTest, WrongPasswordThenRightOneInOneProcess) {
     EXPECT_NE(unknown.m_nError, 0);
 }
 
-TEST_F(SnmpAgentTest, SilentSnmpv3AgentHoldsTheCallerOnlyForTheProbe) {
+// Runs the event loop until the channel finishes, with a timer of the test firing every 2 ms
+// beside it; returns the longest time between two of its ticks (the loop's longest stall).
+std::chrono::milliseconds WaitWatchingTheLoop(const CSnmpApi& api, int msTimeout) {
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    auto last = Clock::now();
+    Clock::duration longest{};
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        auto now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(2);
+    EXPECT_TRUE(snmptest::WaitFinished(api, msTimeout)) << "request did not finish";
+    longest = std::max(longest, Clock::now() - last);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+}
+
+TEST_F(SnmpAgentTest, SilentSnmpv3AgentEndsAfterTheRequestTimeOutWhileTheLoopTurns) {
+    const int base = GetSnmpSocketCount();
+    const int inFlight = CSnmpApi::GetRequestsInFlight();
     s_agent->Pause();
-    CSnmpApi api;
-    auto t0 = Clock::now();
-    bool sent = api.Get(5, s_agent->Host(), kUserSha, kV3Password, "sysName.0", 5, 3);
-    auto held = Clock::now() - t0;
+    for (int mode : {3, 6}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        CSnmpApi api;
+        int calls = 0;
+        api.m_onFinished = [&] { ++calls; };
+        auto t0 = Clock::now();
+        ASSERT_TRUE(
+            api.Get(mode, s_agent->Host(), UserForMode(mode), kV3Password, "sysName.0", 1, 1));
+        // The call only sends: the engine discovery runs in the pump.
+        EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(20));
+        EXPECT_EQ(api.m_nState, CSnmpApi::kStateSent);
+        EXPECT_EQ(calls, 0);
+        // The discovery's socket counts against the engine's cap, its request as in flight.
+        EXPECT_EQ(GetSnmpSocketCount(), base + 1);
+        EXPECT_EQ(CSnmpApi::GetRequestsInFlight(), inFlight + 1);
+        auto stall = WaitWatchingTheLoop(api, 10000);
+        auto took = Clock::now() - t0;
+        EXPECT_EQ(api.m_nError, CSnmpApi::kErrorNoAnswer);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(CSnmpApi::GetRequestsInFlight(), inFlight);
+        // The request's own time-out and retry: two tries of 1 s.
+        EXPECT_GE(took, std::chrono::milliseconds(1900));
+        EXPECT_LT(took, std::chrono::milliseconds(3500));
+        // Nothing of ours waits on the network; the margin is for a loaded test machine, where
+        // the old waiting discovery held the loop 200 ms per request.
+        EXPECT_LE(stall.count(), 20);
+    }
     s_agent->Resume();
-    EXPECT_TRUE(sent);
-    EXPECT_EQ(api.m_nState, CSnmpApi::kStateFinished);
-    EXPECT_EQ(api.m_nError, -1);
-    EXPECT_LT(held, std::chrono::milliseconds(600)); // two tries of 100 ms, not 5 s x 4
-    EXPECT_GE(held, std::chrono::milliseconds(150));
+}
+
+// The agent 150 ms away in each direction: farther than any short probe of its own would reach,
+// well inside the request's time-out of 2 s.
+TEST_F(SnmpAgentTest, Snmpv3AgentBehindADelayAnswersGetWalkAndSet) {
+    UdpDelayRelay relay(s_agent->Port(), 150);
+    ASSERT_TRUE(relay.Ok());
+    for (int mode : {3, 6}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        const std::string user = UserForMode(mode);
+        CSnmpApi get;
+        ASSERT_TRUE(get.Get(mode, relay.Host(), user, kV3Password, "sysName.0", 2, 0));
+        ASSERT_EQ(Run(get), 0);
+        EXPECT_EQ(get.GetResultText(), std::string("sysName.0=STRING: \"") + kSysName + "\"\n");
+        EXPECT_GE(get.m_dwResponseTime, 600u); // the discovery's round trip and the request's
+        EXPECT_EQ(get.m_strSecurityEngineID.rfind("0x80001F88", 0), 0u);
+        EXPECT_GE(get.m_nEngineBoots, 1u);
+
+        CSnmpApi walk;
+        ASSERT_TRUE(
+            walk.Walk(mode, relay.Host(), user, kV3Password, ".1.3.6.1.4.1.99999", true, 2, 0));
+        ASSERT_EQ(Run(walk), 0);
+        EXPECT_EQ(walk.GetResultLines().size(), 5u) << walk.GetResultText();
+
+        const std::string value = "far-" + std::to_string(mode);
+        CSnmpApi set;
+        ASSERT_TRUE(set.Set(mode, relay.Host(), user, kV3Password,
+                            ".1.3.6.1.4.1.99999.5.0:s=" + value, 2, 0));
+        ASSERT_EQ(Run(set), 0) << set.GetResultText();
+        CSnmpApi check;
+        ASSERT_TRUE(
+            check.Get(2, s_agent->Host(), kReadCommunity, "", ".1.3.6.1.4.1.99999.5.0", 2, 0));
+        ASSERT_EQ(Run(check), 0);
+        EXPECT_NE(check.GetResultText().find(value), std::string::npos) << check.GetResultText();
+    }
 }
 
 TEST_F(SnmpAgentTest, ResetDropsThePendingRequestAndSocketsAreCounted) {
