@@ -28,19 +28,23 @@ struct tagFigures {
     int nReplies = 0;
     int nErrors = 0;
     long nStallMs = 0;
+    double dLongestCallMs = 0; // one Get call: it only sends
 };
 
 tagFigures RunChannels(int nMode, const std::string& host, int concurrent, int seconds) {
     const std::string user = testsupport::UserForMode(nMode);
+    tagFigures f;
     auto start = [&](CSnmpApi& c) {
+        QElapsedTimer call;
+        call.start();
         c.Get(nMode, host, user, testsupport::kV3Password, "sysUpTime.0", 2, 1);
+        f.dLongestCallMs = std::max(f.dLongestCallMs, call.nsecsElapsed() / 1e6);
     };
     std::vector<std::unique_ptr<CSnmpApi>> channels;
     for (int i = 0; i < concurrent; ++i) {
         channels.push_back(std::make_unique<CSnmpApi>());
         start(*channels.back());
     }
-    tagFigures f;
     QElapsedTimer t, tick;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -89,9 +93,10 @@ int main(int argc, char** argv) {
                 concurrent, delayMs, seconds);
     for (int mode : {5, 2}) {
         const tagFigures f = RunChannels(mode, relay.Host(), concurrent, seconds);
-        std::printf("%-28s %.1f replies/s (%d, %d errors), longest event-loop stall %ld ms\n",
+        std::printf("%-28s %.1f replies/s (%d, %d errors), longest event-loop stall %ld ms, "
+                    "longest Get call %.2f ms\n",
                     mode == 5 ? "SNMPv3 SHA (with discovery)" : "v2c", f.dRate, f.nReplies,
-                    f.nErrors, f.nStallMs);
+                    f.nErrors, f.nStallMs, f.dLongestCallMs);
     }
     ShutdownSnmpLibrary(kSnmpAppManager);
     return 0;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 static_assert(sizeof(oid) == sizeof(unsigned long), "oid is kept as unsigned long");
 
@@ -112,6 +113,36 @@ char TypeLetterFromMib(const std::string& strName, const std::vector<unsigned lo
 }
 
 int g_nRequestsInFlight = 0;
+
+// A pass phrase's key (Ku) hashes a megabyte: done for each SNMPv3 request it would hold the
+// event loop for milliseconds per request, and a tick starts many. The same few pass phrases
+// come back all the time, so their keys are kept for the process (the library keeps the keys
+// localized from them in its user list anyway).
+bool PassphraseKey(const oid* pProto, size_t nProtoLen, const std::string& strPass, u_char* pKey,
+                   size_t* pKeyLen) {
+    static std::map<std::string, std::vector<u_char>> s_keys;
+    constexpr size_t kMaxKeys = 256;
+    std::string id(reinterpret_cast<const char*>(pProto), nProtoLen * sizeof(oid));
+    id += '\0';
+    id += strPass;
+    auto it = s_keys.find(id);
+    if (it == s_keys.end()) {
+        u_char key[USM_AUTH_KU_LEN];
+        size_t len = sizeof(key);
+        if (generate_Ku(pProto, static_cast<u_int>(nProtoLen),
+                        reinterpret_cast<const u_char*>(strPass.data()), strPass.size(), key,
+                        &len) != SNMPERR_SUCCESS)
+            return false;
+        if (s_keys.size() >= kMaxKeys)
+            s_keys.clear();
+        it = s_keys.emplace(std::move(id), std::vector<u_char>(key, key + len)).first;
+    }
+    if (it->second.size() > *pKeyLen)
+        return false;
+    std::memcpy(pKey, it->second.data(), it->second.size());
+    *pKeyLen = it->second.size();
+    return true;
+}
 
 // Collects what the library logs while a session is made, so that a refused request can show
 // the library's reason (a pass phrase too short, an unknown host) instead of leaving it on
@@ -414,20 +445,16 @@ int CSnmpApi::OpenSession() {
         sess.securityAuthProto = sha ? usmHMACSHA1AuthProtocol : usmHMACMD5AuthProtocol;
         sess.securityAuthProtoLen = USM_AUTH_PROTO_MD5_LEN;
         sess.securityAuthKeyLen = USM_AUTH_KU_LEN;
-        if (generate_Ku(sess.securityAuthProto, static_cast<u_int>(sess.securityAuthProtoLen),
-                        reinterpret_cast<const u_char*>(m_pReq->m_strPassword.data()),
-                        m_pReq->m_strPassword.size(), authKey,
-                        &sess.securityAuthKeyLen) != SNMPERR_SUCCESS)
+        if (!PassphraseKey(sess.securityAuthProto, sess.securityAuthProtoLen, m_pReq->m_strPassword,
+                           authKey, &sess.securityAuthKeyLen))
             return kErrorLocal;
         std::memcpy(sess.securityAuthKey, authKey, sess.securityAuthKeyLen);
         if (priv) {
             sess.securityPrivProto = m_nMode == 4 ? usmDESPrivProtocol : usmAESPrivProtocol;
             sess.securityPrivProtoLen = USM_PRIV_PROTO_DES_LEN;
             sess.securityPrivKeyLen = USM_PRIV_KU_LEN;
-            if (generate_Ku(sess.securityAuthProto, static_cast<u_int>(sess.securityAuthProtoLen),
-                            reinterpret_cast<const u_char*>(m_pReq->m_strPassword.data()),
-                            m_pReq->m_strPassword.size(), privKey,
-                            &sess.securityPrivKeyLen) != SNMPERR_SUCCESS)
+            if (!PassphraseKey(sess.securityAuthProto, sess.securityAuthProtoLen,
+                               m_pReq->m_strPassword, privKey, &sess.securityPrivKeyLen))
                 return kErrorLocal;
             std::memcpy(sess.securityPrivKey, privKey, sess.securityPrivKeyLen);
         }
