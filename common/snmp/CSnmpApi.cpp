@@ -494,6 +494,7 @@ bool CSnmpApi::SendProbe() {
         free(user->privProtocol);
         user->privProtocolLen = OID_LENGTH(usmNoPrivProtocol);
         user->privProtocol = snmp_duplicate_objid(usmNoPrivProtocol, user->privProtocolLen);
+        user->userStorageType = ST_VOLATILE; // never written to the persistent file
         usm_add_user(user);
     }
     netsnmp_pdu* probe = snmp_pdu_create(SNMP_MSG_GET);

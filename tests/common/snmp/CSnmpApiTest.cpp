@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <regex>
@@ -418,22 +419,41 @@ TEST_F(SnmpAgentTest, WrongPasswordThenRightOneInOneProcess) {
     EXPECT_NE(unknown.m_nError, 0);
 }
 
+// Time this thread spent ready to run while the kernel ran others (the run-queue wait of
+// /proc/thread-self/schedstat): on a loaded machine it comes on top of any stall of our own.
+Clock::duration RunQueueWait() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    long long cpu = 0, wait = 0;
+    in >> cpu >> wait;
+    return std::chrono::nanoseconds(wait);
+}
+
+// Wall time since t0 less the run-queue wait since w0: how long the thread was held by its own
+// work or by waiting on something.
+std::chrono::milliseconds OwnTime(Clock::time_point t0, Clock::duration w0) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0 -
+                                                                 (RunQueueWait() - w0));
+}
+
 // Runs the event loop until the channel finishes, with a timer of the test firing every 2 ms
-// beside it; returns the longest time between two of its ticks (the loop's longest stall).
+// beside it; returns the longest time between two of its ticks (the loop's longest stall) less
+// what the machine's load took from the thread meanwhile.
 std::chrono::milliseconds WaitWatchingTheLoop(const CSnmpApi& api, int msTimeout) {
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     auto last = Clock::now();
-    Clock::duration longest{};
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        auto now = Clock::now();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    auto lastWait = RunQueueWait();
+    std::chrono::milliseconds longest{};
+    auto step = [&] {
+        longest = std::max(longest, OwnTime(last, lastWait));
+        last = Clock::now();
+        lastWait = RunQueueWait();
+    };
+    QObject::connect(&tick, &QTimer::timeout, step);
     tick.start(2);
     EXPECT_TRUE(snmptest::WaitFinished(api, msTimeout)) << "request did not finish";
-    longest = std::max(longest, Clock::now() - last);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+    step();
+    return longest;
 }
 
 TEST_F(SnmpAgentTest, SilentSnmpv3AgentEndsAfterTheRequestTimeOutWhileTheLoopTurns) {
@@ -446,10 +466,11 @@ TEST_F(SnmpAgentTest, SilentSnmpv3AgentEndsAfterTheRequestTimeOutWhileTheLoopTur
         int calls = 0;
         api.m_onFinished = [&] { ++calls; };
         auto t0 = Clock::now();
+        auto w0 = RunQueueWait();
         ASSERT_TRUE(
             api.Get(mode, s_agent->Host(), UserForMode(mode), kV3Password, "sysName.0", 1, 1));
         // The call only sends: the engine discovery runs in the pump.
-        EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(20));
+        EXPECT_LT(OwnTime(t0, w0).count(), 20);
         EXPECT_EQ(api.m_nState, CSnmpApi::kStateSent);
         EXPECT_EQ(calls, 0);
         // The discovery's socket counts against the engine's cap, its request as in flight.
@@ -463,8 +484,8 @@ TEST_F(SnmpAgentTest, SilentSnmpv3AgentEndsAfterTheRequestTimeOutWhileTheLoopTur
         // The request's own time-out and retry: two tries of 1 s.
         EXPECT_GE(took, std::chrono::milliseconds(1900));
         EXPECT_LT(took, std::chrono::milliseconds(3500));
-        // Nothing of ours waits on the network; the margin is for a loaded test machine, where
-        // the old waiting discovery held the loop 200 ms per request.
+        // Nothing of ours waits on the network (a waiting discovery would hold the loop for
+        // its whole time-out); the machine's load is already taken out of the figure.
         EXPECT_LE(stall.count(), 20);
     }
     s_agent->Resume();
