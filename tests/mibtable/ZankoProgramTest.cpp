@@ -2,6 +2,7 @@
 #include "common/charset/Charset.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/UdpDelayRelay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,11 +39,15 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_dir.File("config")));
-        env.insert("ORVALE_COMORUSER", "public"); // the community never goes on the command line
+        // The community or user and the password never go on the command line.
+        env.insert("ORVALE_COMORUSER", QString::fromStdString(m_strUser));
         env.remove("ORVALE_PASSWORD");
+        if (!m_strPassword.empty())
+            env.insert("ORVALE_PASSWORD", QString::fromStdString(m_strPassword));
         p.setProcessEnvironment(env);
-        QStringList args = {QString::fromStdString("/IP=" + s_agent->Host()), "/SnmpMode=2",
-                            "/Timeout=2", "/Retry=1"};
+        QStringList args = {
+            QString::fromStdString("/IP=" + (m_strHost.empty() ? s_agent->Host() : m_strHost)),
+            QString("/SnmpMode=%1").arg(m_nMode), "/Timeout=2", "/Retry=1"};
         args << switches << QString::fromStdString(file);
         m_tStart = std::time(nullptr);
         p.start(QString::fromStdString(testsupport::ProgramDir() + "ZANKO"), args);
@@ -75,6 +80,11 @@ protected:
     static std::unique_ptr<QCoreApplication> s_app;
     static std::unique_ptr<testsupport::SnmpdFixture> s_agent;
     testsupport::TempDir m_dir;
+    // The agent Run talks to: the suite's snmpd over v2c unless a test says otherwise.
+    std::string m_strHost;
+    int m_nMode = 2;
+    std::string m_strUser = testsupport::kReadCommunity;
+    std::string m_strPassword;
     long long m_tStart = 0, m_tEnd = 0;
     int m_nExit = -1;
     std::string m_strStderr;
@@ -129,4 +139,23 @@ TEST_F(ZankoProgram, ADumpFileThatCannotBeOpenedIsReportedAndLogCountStillEnds) 
     EXPECT_EQ(m_nExit, 1);
     EXPECT_NE(m_strStderr.find("ﾌｧｲﾙ出力失敗: " + m_dir.File("no-folder/dump")), std::string::npos)
         << m_strStderr;
+}
+
+TEST_F(ZankoProgram, AnSnmpv3AgentFarAwayIsReadWithinTheTimeOut) {
+    // 150 ms each way: the engine discovery and the request both take a round trip.
+    testsupport::UdpDelayRelay relay(s_agent->Port(), 150);
+    ASSERT_TRUE(relay.Ok());
+    m_strHost = relay.Host();
+    m_nMode = 6;
+    m_strUser = testsupport::kUserShaAes;
+    m_strPassword = testsupport::kV3Password;
+    ASSERT_TRUE(Run({"/PollInt=0", "/LogCount=1",
+                     QString::fromStdString("/LogFile=" + m_dir.File("dump$T.txt"))},
+                    "sysName.0\r\n"))
+        << m_strStderr;
+    EXPECT_EQ(m_nExit, 0) << m_strStderr;
+    long long tStamp = 0;
+    const std::string bytes = testsupport::ReadFileBytes(FindDump(m_dir.Path(), tStamp));
+    EXPECT_NE(bytes.find(std::string("\t") + testsupport::kSysName + "\r\n"), std::string::npos)
+        << bytes;
 }
