@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
 #include <vector>
@@ -41,9 +42,10 @@ void SetDescription(const std::string& name, const std::string& cp932) {
     tp->description = strdup(utf8.c_str());
 }
 
-// One description file: "#name" lines, each followed by a quoted description.
-void ReadDescriptionFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+} // namespace
+
+void ReadMibDescriptions(std::string_view cp932) {
+    std::istringstream in{std::string(cp932)};
     std::string line, name, text;
     enum { kName, kOpen, kBody } state = kName;
     while (std::getline(in, line)) {
@@ -82,6 +84,15 @@ void ReadDescriptionFile(const std::string& path) {
             state = kName;
         }
     }
+}
+
+namespace {
+
+void ReadDescriptionFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ReadMibDescriptions(bytes.str());
 }
 
 bool HasTxtExtension(const char* name) {

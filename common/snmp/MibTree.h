@@ -2,12 +2,17 @@
 // The one MIB tree of the process: loading with a parse log, descriptions from the program's
 // description files, table columns, and the library's SNMPv3 users and engine ID texts.
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reloads every module of the Mibs folder (SnmpLibrary.h sets it up). Parse messages go to
 // strLogFile (overwritten; e.g. platform::ProgramPath("Log\\MIBLOG.txt")) when given; the
 // descriptions of strDescrFolder/*.txt (CP932) then replace those of the modules.
 void LoadMibs(const std::string& strLogFile, const std::string& strDescrFolder);
+
+// The text of one description file (CP932): "#name" lines, each followed by a quoted
+// description that replaces the object's own.
+void ReadMibDescriptions(std::string_view cp932);
 
 // Labels of the readable columns of a table entry, tab-separated, in sub-identifier order;
 // "[ifEntry]" is taken as ifEntry. Empty when the entry is unknown.

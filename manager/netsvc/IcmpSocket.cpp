@@ -197,39 +197,41 @@ void IcmpSocket::ReadRaw() {
                 continue;
             return;
         }
-        const size_t len = size_t(got);
-        if (len < 1)
-            continue;
-        const size_t ihl = size_t(buf[0] & 0x0F) * 4;
-        if (len < ihl + 8)
-            continue;
-        const uint8_t* icmp = buf + ihl;
-        const size_t icmpLen = len - ihl;
         IcmpDatagram d;
+        if (!DecodeRaw(buf, size_t(got), m_identifier, d))
+            continue;
         d.received = Counter();
-        d.type = icmp[0];
         d.source = Dotted(from.sin_addr);
-        if (d.type == ICMP_ECHOREPLY) {
-            if (OurEcho(icmp, icmpLen, ICMP_ECHOREPLY, m_identifier, d))
-                Dispatch(d);
-        } else if (d.type == ICMP_DEST_UNREACH || d.type == ICMP_TIME_EXCEEDED) {
-            // The quoted IP header follows the 8-byte ICMP header, then the start of what
-            // it carried: only an echo request of ours names one of our requests.
-            const uint8_t* inner = icmp + 8;
-            const size_t innerLen = icmpLen - 8;
-            if (innerLen < 20)
-                continue;
-            const size_t innerIhl = size_t(inner[0] & 0x0F) * 4;
-            if (innerIhl < 20 || innerLen < innerIhl || inner[9] != IPPROTO_ICMP)
-                continue;
-            in_addr dst;
-            std::memcpy(&dst, inner + 16, sizeof dst);
-            d.target = Dotted(dst);
-            if (!OurEcho(inner + innerIhl, innerLen - innerIhl, ICMP_ECHO, m_identifier, d))
-                continue;
-            Dispatch(d);
-        }
+        Dispatch(d);
     }
+}
+
+bool IcmpSocket::DecodeRaw(const uint8_t* buf, size_t len, uint16_t identifier, IcmpDatagram& d) {
+    if (len < 1)
+        return false;
+    const size_t ihl = size_t(buf[0] & 0x0F) * 4;
+    if (len < ihl + 8)
+        return false;
+    const uint8_t* icmp = buf + ihl;
+    const size_t icmpLen = len - ihl;
+    d.type = icmp[0];
+    if (d.type == ICMP_ECHOREPLY)
+        return OurEcho(icmp, icmpLen, ICMP_ECHOREPLY, identifier, d);
+    if (d.type != ICMP_DEST_UNREACH && d.type != ICMP_TIME_EXCEEDED)
+        return false;
+    // The quoted IP header follows the 8-byte ICMP header, then the start of what it carried:
+    // only an echo request of ours names one of our requests.
+    const uint8_t* inner = icmp + 8;
+    const size_t innerLen = icmpLen - 8;
+    if (innerLen < 20)
+        return false;
+    const size_t innerIhl = size_t(inner[0] & 0x0F) * 4;
+    if (innerIhl < 20 || innerLen < innerIhl || inner[9] != IPPROTO_ICMP)
+        return false;
+    in_addr dst;
+    std::memcpy(&dst, inner + 16, sizeof dst);
+    d.target = Dotted(dst);
+    return OurEcho(inner + innerIhl, innerLen - innerIhl, ICMP_ECHO, identifier, d);
 }
 
 void IcmpSocket::ReadDatagram() {
@@ -253,13 +255,18 @@ void IcmpSocket::ReadDatagram() {
             return;
         }
         IcmpDatagram d;
-        if (!OurEcho(buf, size_t(got), ICMP_ECHOREPLY, m_identifier, d))
+        if (!DecodeDatagram(buf, size_t(got), m_identifier, d))
             continue;
         d.received = Counter();
-        d.type = ICMP_ECHOREPLY;
         d.source = Dotted(from.sin_addr);
         Dispatch(d);
     }
+}
+
+bool IcmpSocket::DecodeDatagram(const uint8_t* buf, size_t len, uint16_t identifier,
+                                IcmpDatagram& d) {
+    d.type = ICMP_ECHOREPLY;
+    return OurEcho(buf, len, ICMP_ECHOREPLY, identifier, d);
 }
 
 void IcmpSocket::ReadErrorQueue() {

@@ -52,6 +52,13 @@ public:
     // Sends one ICMP message with the given TTL. 0 when sent, else the errno.
     int Send(const uint8_t* data, size_t length, const std::string& address, int ttl);
 
+    // One received message of the raw kind (IP header first) or of the datagram kind (the
+    // kernel has taken the IP header off): true when it answers one of our echo requests.
+    // Source and time of arrival are left to the reader.
+    static bool DecodeRaw(const uint8_t* buf, size_t len, uint16_t identifier, IcmpDatagram& d);
+    static bool DecodeDatagram(const uint8_t* buf, size_t len, uint16_t identifier,
+                               IcmpDatagram& d);
+
     // Reads everything waiting on the socket and dispatches it.
     void ReadAll();
 
