@@ -8,11 +8,13 @@
 
 #include <QFont>
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QChart;
@@ -114,6 +116,12 @@ public:
     double AxisMin(int nAxis) const;
     double AxisMax(int nAxis) const;
     QChart* Chart() const { return m_pChart; }
+    // The full text a bar of the last rebuild shows in its tooltip (empty when none).
+    QString BarToolTip(int nSeries, int nSlot) const;
+    // True for a strftime form (date or time fields), false for a printf form.
+    static bool IsTimeFormat(const std::string& strFormat);
+    // Category labels are made unique with trailing zero-width spaces; this is the text shown.
+    static QString ShownLabel(const QString& strLabel);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -137,6 +145,10 @@ private:
     void ApplyLegend();
     void BuildXY(bool bTime, bool bScatter);
     void BuildBar();
+    bool BuildPlacedBars(const std::vector<double>& items, const std::vector<QString>& labels);
+    class QValueAxis* ValueAxis(int nSlot, double& dMin, double& dMax) const;
+    void WatchBarHover(class QBarSeries* pBars);
+    void FitBarLabels();
     void BuildShare();
     void StyleAxis(QAbstractAxis* pAxis, const tagAxis& axis);
     void Range(int nSlot, bool bData, double dDataMin, double dDataMax, double& dMin, double& dMax,
@@ -163,8 +175,20 @@ private:
     int m_nAutoHideWidth = 0;
     int m_nAutoHideHeight = 0;
     std::vector<std::unique_ptr<CDataSeries>> m_series;
+    std::vector<std::vector<QString>> m_barTips; // per series, per slot
 
     QChartView* m_pView = nullptr;
     QChart* m_pChart = nullptr;
     QLabel* m_pFooter = nullptr;
+    // Widest X label of the last bar rebuild and the slots it shares the width with; long
+    // labels stand upright when they no longer fit side by side.
+    int m_nBarLabelWidth = 0;
+    double m_dLabelSlots = 0; // slots between two neighbouring labels
+    double m_dBarSlots = 0;
+    // Placed bars: the scale in slots, the outermost bars, and the labels' places and widths.
+    double m_dSlotMin = 0;
+    double m_dSlotMax = 0;
+    double m_dFirstBar = 0;
+    double m_dLastBar = 0;
+    std::vector<std::pair<double, int>> m_placedLabels;
 };
