@@ -10,6 +10,8 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLegend>
@@ -159,7 +161,7 @@ void PlaceTicks(QValueAxis* pAxis, double dMin, double dMax, double dLarge, doub
 
 // What one bar place is called on the axis: the captions' common part ("ifIndex.6" of
 // "ifIndex.6の64(...)" and "ifIndex.6の65-127(...)"), or the caption itself.
-QString PlaceLabel(const std::vector<QString>& captions) {
+QString CommonCaption(const std::vector<QString>& captions) {
     if (captions.empty())
         return {};
     QString prefix = captions.front();
@@ -173,11 +175,41 @@ QString PlaceLabel(const std::vector<QString>& captions) {
         return prefix;
     // Cut back to where the texts part at a joint ("の", "(" or a space).
     static const QString kJoints = QStringLiteral(" (\u306E");
-    while (!prefix.isEmpty() && !kJoints.contains(prefix.back()))
-        prefix.chop(1);
-    while (!prefix.isEmpty() && kJoints.contains(prefix.back()))
-        prefix.chop(1);
-    return prefix.isEmpty() ? captions.front() : prefix;
+    QString cut = prefix;
+    while (!cut.isEmpty() && !kJoints.contains(cut.back()))
+        cut.chop(1);
+    if (cut.isEmpty()) // no joint: the common part less a trailing separator ("\"vc\"-")
+        cut = prefix;
+    static const QString kTrim = QStringLiteral(" (-:\u306E");
+    while (!cut.isEmpty() && kTrim.contains(cut.back()))
+        cut.chop(1);
+    return cut.isEmpty() ? captions.front() : cut;
+}
+
+// The label as axis markup, broken into lines no wider than nMax pixels (after "の", a space,
+// "-" or ":" where one is near); nWidest gets the widest line.
+QString WrapLabel(const QString& text, const QFontMetrics& fm, int nMax, int& nWidest) {
+    QStringList lines;
+    QString line;
+    int nBreak = -1; // last place in line after which a break reads well
+    for (const QChar ch : text) {
+        line += ch;
+        if (fm.horizontalAdvance(line) > nMax && line.size() > 1) {
+            const int n = nBreak > 0 ? nBreak : static_cast<int>(line.size()) - 1;
+            lines << line.left(n);
+            line = line.mid(n);
+            nBreak = -1;
+        }
+        if (ch == QChar(0x306E) || ch == u' ' || ch == u'-' || ch == u':' || ch == u'(')
+            nBreak = static_cast<int>(line.size()) - (ch == u'(' ? 1 : 0);
+    }
+    lines << line;
+    nWidest = 0;
+    for (QString& l : lines) {
+        nWidest = std::max(nWidest, fm.horizontalAdvance(l));
+        l = l.toHtmlEscaped();
+    }
+    return lines.join(QStringLiteral("<br>"));
 }
 
 // Qt's category axes keep one category per text: repeated texts get zero-width spaces.
@@ -267,6 +299,18 @@ void CChartCtrl::SetFont(int nPoints, const std::string& strFace, int) {
     QFont f(Q(strFace), nPoints > 0 ? nPoints : 9);
     // "Terminal" and "System" name no font here: fall back to a fixed-pitch one.
     f.setStyleHint(QFont::TypeWriter);
+    // The texts are Japanese: a face without its glyphs is measured in its own metrics but drawn
+    // in a taller fallback, and Qt then cuts titles that would fit. Take a Japanese face instead.
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (!japanese.isEmpty() && !japanese.contains(QFontInfo(f).family())) {
+        QString face = japanese.front();
+        for (const QString& j : japanese)
+            if (QFontDatabase::isFixedPitch(j)) {
+                face = j;
+                break;
+            }
+        f.setFamily(face);
+    }
     m_font = f;
     ApplyLook();
 }
@@ -416,9 +460,16 @@ void CChartCtrl::RefreshChart() {
 }
 
 void CChartCtrl::RebuildChart(bool) {
-    m_pChart->removeAllSeries();
-    for (QAbstractAxis* a : m_pChart->axes())
-        m_pChart->removeAxis(a), delete a;
+    m_barTips.clear();
+    m_placedLabels.clear();
+    m_nBarLabelWidth = 0;
+    m_dBarSlots = 0;
+    m_dLabelSlots = 1;
+    // A fresh chart each time: axes removed from a shown chart can leave their labels drawn.
+    QChart* pOld = m_pChart;
+    m_pChart = new QChart;
+    m_pView->setChart(m_pChart);
+    delete pOld;
     switch (m_nType) {
     case kTypeBar:
         BuildBar();
@@ -454,11 +505,16 @@ double CChartCtrl::AxisMax(int nAxis) const {
 void CChartCtrl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ApplyLegend();
-    FitBarLabels();
+    FitPlacedLabels();
 }
 
-void CChartCtrl::FitBarLabels() {
-    if (m_nType != kTypeBar || m_dBarSlots <= 0)
+// Long labels wrap at a third of the chart's height: upright they leave the plot its room.
+int CChartCtrl::MaxLabelWidth() const {
+    return std::max(height() > 50 ? height() / 3 : 130, 60);
+}
+
+void CChartCtrl::FitPlacedLabels() {
+    if (m_dBarSlots <= 0)
         return;
     const auto axes = m_pChart->axes(Qt::Horizontal);
     if (axes.isEmpty())
@@ -589,6 +645,7 @@ void CChartCtrl::Range(int nSlot, bool bData, double dDataMin, double dDataMax, 
 }
 
 void CChartCtrl::BuildXY(bool bTime, bool bScatter) {
+    const bool bStepTime = bTime && m_axes[0].dLargeStep > 0;
     double xMin = std::numeric_limits<double>::max(), xMax = std::numeric_limits<double>::lowest();
     double yMin = xMin, yMax = xMax;
     bool bData = false;
@@ -607,7 +664,7 @@ void CChartCtrl::BuildXY(bool bTime, bool bScatter) {
             const CDataPoint* p = s->GetAt(i);
             if (!IsFinite(p->m_dX) || !IsFinite(p->m_dY))
                 continue;
-            pts.append(QPointF(bTime ? p->m_dX * 1000.0 : p->m_dX, p->m_dY));
+            pts.append(QPointF(bTime && !bStepTime ? p->m_dX * 1000.0 : p->m_dX, p->m_dY));
             xMin = std::min(xMin, p->m_dX);
             xMax = std::max(xMax, p->m_dX);
             yMin = std::min(yMin, p->m_dY);
@@ -629,7 +686,18 @@ void CChartCtrl::BuildXY(bool bTime, bool bScatter) {
     Range(1, bData, yMin, yMax, y0, y1, 0.0);
 
     QAbstractAxis* pX;
-    if (bTime) {
+    if (bStepTime) {
+        // Labels on the caller's steps: a category axis in seconds.
+        auto* cx = new QCategoryAxis;
+        cx->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        cx->setRange(x0, x1);
+        cx->setStartValue(x0);
+        StepLabels(cx, x0, x1, 0, 1);
+        m_dBarSlots = x1 - x0;
+        m_dSlotMin = m_dLastBar = x0;
+        m_dSlotMax = m_dFirstBar = x1;
+        pX = cx;
+    } else if (bTime) {
         // A time axis spaces its ticks evenly: on the large step when it divides the range.
         auto* dx = new QDateTimeAxis;
         dx->setFormat(TimeFormatToQt(ax.strFormat.empty() ? "%H:%M:%S" : ax.strFormat));
@@ -658,6 +726,7 @@ void CChartCtrl::BuildXY(bool bTime, bool bScatter) {
     ax.dShownMax = x1;
     ay.dShownMin = y0;
     ay.dShownMax = y1;
+    FitPlacedLabels();
 }
 
 // A value axis over the range; an automatic Y scale first widens it to round numbers.
@@ -689,11 +758,34 @@ void CChartCtrl::WatchBarHover(QBarSeries* pBars) {
     });
 }
 
+void CChartCtrl::PlaceLabel(QCategoryAxis* pAxis, QSet<QString>& used, const QString& text,
+                            double dPlace) {
+    int nWidth = 0;
+    const QString shown = WrapLabel(text, QFontMetrics(m_font), MaxLabelWidth(), nWidth);
+    m_nBarLabelWidth = std::max(m_nBarLabelWidth, nWidth);
+    m_placedLabels.emplace_back(dPlace, nWidth);
+    pAxis->append(UniqueLabel(shown, used), dPlace);
+}
+
+// Labels on the X axis's large steps from the range's start (time or number texts), or on
+// round values when no usable step is given; places are (value - origin) / unit.
+void CChartCtrl::StepLabels(QCategoryAxis* pAxis, double dFrom, double dTo, double dOrigin,
+                            double dUnit) {
+    const tagAxis& ax = m_axes[0];
+    const bool bTime = IsTimeFormat(ax.strFormat);
+    double step = ax.dLargeStep;
+    if (!(step > 0) || (dTo - dFrom) / step > 100)
+        step = bTime ? (dTo - dFrom) / 5 : NiceStep(dTo - dFrom, PrintsWholeNumbers(ax.strFormat));
+    const double first =
+        step == ax.dLargeStep || bTime ? dFrom : std::ceil(dFrom / step - 1e-9) * step;
+    QSet<QString> used;
+    for (double t = first; t <= dTo + step * 1e-9; t += step)
+        PlaceLabel(pAxis, used, bTime ? TimeText(t, ax.strFormat) : NumberText(t, ax.strFormat),
+                   (t - dOrigin) / dUnit);
+    m_dLabelSlots = step / dUnit;
+}
+
 void CChartCtrl::BuildBar() {
-    m_barTips.clear();
-    m_nBarLabelWidth = 0;
-    m_dBarSlots = 0;
-    m_dLabelSlots = 1;
     std::vector<double> items;
     for (const auto& s : m_series)
         for (int i = 0; i < s->GetCount(); ++i) {
@@ -709,7 +801,7 @@ void CChartCtrl::BuildBar() {
             for (int i = 0; i < s->GetCount(); ++i)
                 if (s->GetAt(i)->m_dX == x && !s->GetAt(i)->m_strCaption.empty())
                     captions.push_back(Q(s->GetAt(i)->m_strCaption));
-        labels.push_back(PlaceLabel(captions));
+        labels.push_back(CommonCaption(captions));
     }
     if (BuildPlacedBars(items, labels))
         return;
@@ -720,8 +812,9 @@ void CChartCtrl::BuildBar() {
     const QFontMetrics fm(m_font);
     for (size_t n = 0; n < items.size(); ++n) {
         const QString name = labels[n].isEmpty() ? QString::number(items[n]) : labels[n];
-        m_nBarLabelWidth = std::max(m_nBarLabelWidth, fm.horizontalAdvance(name));
-        names << UniqueLabel(name.toHtmlEscaped(), used);
+        int nWidth = 0;
+        names << UniqueLabel(WrapLabel(name, fm, MaxLabelWidth(), nWidth), used);
+        m_nBarLabelWidth = std::max(m_nBarLabelWidth, nWidth);
     }
     auto* bars = new QBarSeries;
     double yMin = 0, yMax = 0;
@@ -763,7 +856,7 @@ void CChartCtrl::BuildBar() {
     m_axes[1].dShownMin = y0;
     m_axes[1].dShownMax = y1;
     m_dBarSlots = static_cast<double>(std::max<size_t>(items.size(), 1));
-    FitBarLabels();
+    FitPlacedLabels();
 }
 
 // Bars at their X on a given scale (or a time axis): the X range is cut in slots of the
@@ -831,29 +924,15 @@ bool CChartCtrl::BuildPlacedBars(const std::vector<double>& items,
     cx->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     cx->setRange(slot(x0), slot(x1));
     cx->setStartValue(slot(x0));
-    QSet<QString> used;
-    const QFontMetrics fm(m_font);
-    m_placedLabels.clear();
-    auto label = [&](const QString& text, double v) {
-        m_nBarLabelWidth = std::max(m_nBarLabelWidth, fm.horizontalAdvance(text));
-        m_placedLabels.emplace_back(slot(v), fm.horizontalAdvance(text));
-        cx->append(UniqueLabel(text.toHtmlEscaped(), used), slot(v));
-    };
     const bool bCaptions =
         std::any_of(labels.begin(), labels.end(), [](const QString& l) { return !l.isEmpty(); });
     if (bCaptions && !bTime) {
+        QSet<QString> used;
         for (size_t n = 0; n < items.size(); ++n)
             if (items[n] >= x0 && items[n] <= x1 && !labels[n].isEmpty())
-                label(labels[n], items[n]);
+                PlaceLabel(cx, used, labels[n], slot(items[n]));
     } else {
-        double step = ax.dLargeStep;
-        if (!(step > 0) || (x1 - x0) / step > 100)
-            step = bTime ? (x1 - x0) / 5 : NiceStep(x1 - x0, PrintsWholeNumbers(ax.strFormat));
-        const double from =
-            step == ax.dLargeStep || bTime ? x0 : std::ceil(x0 / step - 1e-9) * step;
-        for (double t = from; t <= x1 + step * 1e-9; t += step)
-            label(bTime ? TimeText(t, ax.strFormat) : NumberText(t, ax.strFormat), t);
-        m_dLabelSlots = step / unit;
+        StepLabels(cx, x0, x1, origin, unit);
     }
     double y0, y1;
     Range(1, bData, yMin, yMax, y0, y1, 0.0);
@@ -877,7 +956,7 @@ bool CChartCtrl::BuildPlacedBars(const std::vector<double>& items,
         m_dFirstBar = std::min(m_dFirstBar, slot(x));
         m_dLastBar = std::max(m_dLastBar, slot(x));
     }
-    FitBarLabels();
+    FitPlacedLabels();
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -148,7 +149,12 @@ private:
     bool BuildPlacedBars(const std::vector<double>& items, const std::vector<QString>& labels);
     class QValueAxis* ValueAxis(int nSlot, double& dMin, double& dMax) const;
     void WatchBarHover(class QBarSeries* pBars);
-    void FitBarLabels();
+    void PlaceLabel(class QCategoryAxis* pAxis, QSet<QString>& used, const QString& text,
+                    double dPlace);
+    void StepLabels(class QCategoryAxis* pAxis, double dFrom, double dTo, double dOrigin,
+                    double dUnit);
+    void FitPlacedLabels();
+    int MaxLabelWidth() const;
     void BuildShare();
     void StyleAxis(QAbstractAxis* pAxis, const tagAxis& axis);
     void Range(int nSlot, bool bData, double dDataMin, double dDataMax, double& dMin, double& dMax,
@@ -180,12 +186,12 @@ private:
     QChartView* m_pView = nullptr;
     QChart* m_pChart = nullptr;
     QLabel* m_pFooter = nullptr;
-    // Widest X label of the last bar rebuild and the slots it shares the width with; long
-    // labels stand upright when they no longer fit side by side.
+    // Labels placed on the X axis (bars, time steps): the widest, the slots the axis spans and
+    // those between two labels; long labels stand upright when they no longer fit side by side.
     int m_nBarLabelWidth = 0;
     double m_dLabelSlots = 0; // slots between two neighbouring labels
     double m_dBarSlots = 0;
-    // Placed bars: the scale in slots, the outermost bars, and the labels' places and widths.
+    // The scale in slots, the outermost bars, and the labels' places and widths.
     double m_dSlotMin = 0;
     double m_dSlotMax = 0;
     double m_dFirstBar = 0;

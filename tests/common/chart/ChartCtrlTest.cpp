@@ -51,6 +51,30 @@ std::unique_ptr<QApplication> Chart::s_app;
 
 } // namespace
 
+namespace {
+
+// The texts the chart draws once laid out.
+QStringList DrawnTexts(CChartCtrl& c) {
+    c.show();
+    QApplication::processEvents();
+    QStringList shown;
+    for (QGraphicsItem* pItem : c.findChild<QChartView*>()->scene()->items())
+        if (auto* pText = dynamic_cast<QGraphicsTextItem*>(pItem))
+            if (pText->isVisible()) // a long label may be broken into lines
+                shown << CChartCtrl::ShownLabel(
+                    pText->toPlainText().remove(QChar(0x2028)).remove('\n'));
+    return shown;
+}
+
+QStringList ShownLabels(const QStringList& labels) {
+    QStringList out;
+    for (const QString& l : labels)
+        out << CChartCtrl::ShownLabel(l);
+    return out;
+}
+
+} // namespace
+
 TEST_F(Chart, SeriesKeepTheNewestPointsOldestFirst) {
     CChartCtrl c;
     EXPECT_EQ(c.AddDataSeries("a", RGB(255, 0, 0)), 0);
@@ -117,13 +141,15 @@ TEST_F(Chart, AxisRangesCase) {
 }
 
 TEST_F(Chart, TheTimeAxisFollowsItsScaleSteps) {
-    // One hour in steps of ten minutes: seven ticks; without steps the control's own six.
-    for (const auto& [large, ticks] : std::vector<std::pair<double, int>>{{600, 7}, {0, 6}}) {
+    // One hour and five minutes in steps of ten minutes: labels on each step from the start;
+    // without steps the time axis's own six ticks.
+    for (double large : {600.0, 0.0}) {
         CChartCtrl c;
         c.resize(400, 300);
         c.SetChartType(CChartCtrl::kTypeTimeSeries);
         c.SetAxisStyleX(0);
-        c.SetAxisScale(CChartCtrl::kAxisX, 1700000000, 1700003600);
+        c.SetAxisFormatString(CChartCtrl::kAxisX, "%H:%M");
+        c.SetAxisScale(CChartCtrl::kAxisX, 1700000000, 1700003900);
         c.SetScaleStep(CChartCtrl::kAxisX, large / 2, large);
         c.AddDataSeries("s", RGB(255, 0, 0));
         c.AddDataPoint(Point(1700000600, 1), 0);
@@ -131,9 +157,22 @@ TEST_F(Chart, TheTimeAxisFollowsItsScaleSteps) {
         c.RefreshChart();
         const auto axes = c.Chart()->axes(Qt::Horizontal);
         ASSERT_EQ(axes.size(), 1);
-        auto* pAxis = qobject_cast<QDateTimeAxis*>(axes.front());
+        if (large == 0) {
+            auto* pAxis = qobject_cast<QDateTimeAxis*>(axes.front());
+            ASSERT_NE(pAxis, nullptr);
+            EXPECT_EQ(pAxis->tickCount(), 6);
+            continue;
+        }
+        auto* pAxis = qobject_cast<QCategoryAxis*>(axes.front());
         ASSERT_NE(pAxis, nullptr);
-        EXPECT_EQ(pAxis->tickCount(), ticks) << large;
+        QStringList expected;
+        for (qint64 t = 1700000000; t <= 1700003900; t += 600)
+            expected << QDateTime::fromSecsSinceEpoch(t).toString("HH:mm");
+        EXPECT_EQ(ShownLabels(pAxis->categoriesLabels()), expected);
+        EXPECT_DOUBLE_EQ(pAxis->endValue(pAxis->categoriesLabels()[1]), 1700000600);
+        auto* line = qobject_cast<QLineSeries*>(c.Chart()->series().value(0));
+        ASSERT_NE(line, nullptr);
+        EXPECT_DOUBLE_EQ(line->at(0).x(), 1700000600); // seconds on this axis
     }
 }
 
@@ -207,16 +246,9 @@ TEST_F(Chart, OutsideTextIsDrawnAsPlainText) {
     c.AddDataSeries("S" + text, RGB(255, 0, 0));
     c.AddDataPoint(Point(0, 1, RGB(255, 0, 0), ("C" + text).c_str()), 0);
     c.SetChartType(CChartCtrl::kTypeBar);
-    c.show();
     c.RebuildChart(true);
     c.RefreshChart();
-    QApplication::processEvents();
-    auto* pView = c.findChild<QChartView*>();
-    ASSERT_NE(pView, nullptr);
-    QStringList shown;
-    for (QGraphicsItem* pItem : pView->scene()->items())
-        if (auto* pText = dynamic_cast<QGraphicsTextItem*>(pItem))
-            shown << pText->toPlainText();
+    const QStringList shown = DrawnTexts(c);
     for (const char* prefix : {"H", "Y", "S", "C"})
         EXPECT_TRUE(shown.contains(QString::fromStdString(prefix + text))) << prefix;
 }
@@ -254,29 +286,6 @@ TEST_F(Chart, HeaderLegendAndBitmapExport) {
     EXPECT_EQ(image.size(), QSize(320, 200));
     EXPECT_FALSE(c.ExportBMPToFile(dir.File("no/such/folder/c.bmp")));
 }
-
-namespace {
-
-// The texts the chart draws once laid out.
-QStringList DrawnTexts(CChartCtrl& c) {
-    c.show();
-    QApplication::processEvents();
-    QStringList shown;
-    for (QGraphicsItem* pItem : c.findChild<QChartView*>()->scene()->items())
-        if (auto* pText = dynamic_cast<QGraphicsTextItem*>(pItem))
-            if (pText->isVisible())
-                shown << CChartCtrl::ShownLabel(pText->toPlainText());
-    return shown;
-}
-
-QStringList ShownLabels(const QStringList& labels) {
-    QStringList out;
-    for (const QString& l : labels)
-        out << CChartCtrl::ShownLabel(l);
-    return out;
-}
-
-} // namespace
 
 TEST_F(Chart, BarsKeepEveryRowOnTheirScaleCase) {
     struct Bar {
@@ -374,13 +383,14 @@ TEST_F(Chart, BarsKeepEveryRowOnTheirScaleCase) {
         QAbstractAxis* pX = c.Chart()->axes(Qt::Horizontal).value(0);
         if (auto* cats = qobject_cast<QBarCategoryAxis*>(pX)) {
             EXPECT_EQ(cats->count(), static_cast<int>(k.labels.size()));
-            EXPECT_EQ(ShownLabels(cats->categories()), k.labels);
+            EXPECT_EQ(ShownLabels(cats->categories()).replaceInStrings("<br>", ""), k.labels);
         } else {
             auto* placed = qobject_cast<QCategoryAxis*>(pX);
             ASSERT_NE(placed, nullptr);
             EXPECT_DOUBLE_EQ(c.AxisMin(CChartCtrl::kAxisX), k.xMin);
             EXPECT_DOUBLE_EQ(c.AxisMax(CChartCtrl::kAxisX), k.xMax);
-            EXPECT_EQ(ShownLabels(placed->categoriesLabels()), k.labels);
+            EXPECT_EQ(ShownLabels(placed->categoriesLabels()).replaceInStrings("<br>", ""),
+                      k.labels);
             for (int i = 0; i < placed->count(); ++i)
                 EXPECT_DOUBLE_EQ(placed->endValue(placed->categoriesLabels()[i]),
                                  k.labelSlots[static_cast<size_t>(i)]);
