@@ -107,6 +107,13 @@ bool IsFinite(double d) {
 
 constexpr QChar kZeroWidthSpace(0x200B);
 
+QBarSet* NewBarSet(const CDataSeries& series) {
+    auto* set = new QBarSet(Shown(series.GetCaption()));
+    set->setColor(ToQColor(series.GetColor()));
+    set->setBorderColor(ToQColor(series.GetColor()));
+    return set;
+}
+
 // A printf form with one floating conversion ("%.0f"); anything else prints plain numbers.
 bool IsNumberFormat(const std::string& fmt) {
     static const QRegularExpression re(
@@ -773,11 +780,17 @@ void CChartCtrl::StepLabels(QCategoryAxis* pAxis, double dFrom, double dTo, doub
                             double dUnit) {
     const tagAxis& ax = m_axes[0];
     const bool bTime = IsTimeFormat(ax.strFormat);
+    const double span = dTo - dFrom;
     double step = ax.dLargeStep;
-    if (!(step > 0) || (dTo - dFrom) / step > 100)
-        step = bTime ? (dTo - dFrom) / 5 : NiceStep(dTo - dFrom, PrintsWholeNumbers(ax.strFormat));
-    const double first =
-        step == ax.dLargeStep || bTime ? dFrom : std::ceil(dFrom / step - 1e-9) * step;
+    // A range shorter than the large step is read on the small one (a day on a two-day step).
+    if (step > span && ax.dSmallStep > 0 && ax.dSmallStep <= span)
+        step = ax.dSmallStep;
+    const bool bGiven = step > 0 && step <= span && span / step <= 100;
+    if (!bGiven)
+        step = bTime ? span / 4 : NiceStep(span, PrintsWholeNumbers(ax.strFormat));
+    if (!(step > 0))
+        return;
+    const double first = bGiven || bTime ? dFrom : std::ceil(dFrom / step - 1e-9) * step;
     QSet<QString> used;
     for (double t = first; t <= dTo + step * 1e-9; t += step)
         PlaceLabel(pAxis, used, bTime ? TimeText(t, ax.strFormat) : NumberText(t, ax.strFormat),
@@ -820,9 +833,7 @@ void CChartCtrl::BuildBar() {
     double yMin = 0, yMax = 0;
     bool bData = false;
     for (const auto& s : m_series) {
-        auto* set = new QBarSet(Shown(s->GetCaption()));
-        set->setColor(ToQColor(s->GetColor()));
-        set->setBorderColor(ToQColor(s->GetColor()));
+        QBarSet* set = NewBarSet(*s);
         std::vector<QString>& tips = m_barTips.emplace_back(items.size());
         for (size_t n = 0; n < items.size(); ++n) {
             double y = 0;
@@ -898,9 +909,7 @@ bool CChartCtrl::BuildPlacedBars(const std::vector<double>& items,
     double yMin = 0, yMax = 0;
     bool bData = false;
     for (const auto& s : m_series) {
-        auto* set = new QBarSet(Shown(s->GetCaption()));
-        set->setColor(ToQColor(s->GetColor()));
-        set->setBorderColor(ToQColor(s->GetColor()));
+        QBarSet* set = NewBarSet(*s);
         QList<qreal> values(static_cast<qsizetype>(nSlots), 0.0);
         std::vector<QString>& tips = m_barTips.emplace_back(nSlots);
         for (int i = 0; i < s->GetCount(); ++i) {
