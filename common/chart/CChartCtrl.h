@@ -8,11 +8,14 @@
 
 #include <QFont>
 #include <QImage>
+#include <QSet>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QChart;
@@ -114,6 +117,12 @@ public:
     double AxisMin(int nAxis) const;
     double AxisMax(int nAxis) const;
     QChart* Chart() const { return m_pChart; }
+    // The full text a bar of the last rebuild shows in its tooltip (empty when none).
+    QString BarToolTip(int nSeries, int nSlot) const;
+    // True for a strftime form (date or time fields), false for a printf form.
+    static bool IsTimeFormat(const std::string& strFormat);
+    // Category labels are made unique with trailing zero-width spaces; this is the text shown.
+    static QString ShownLabel(const QString& strLabel);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -137,6 +146,15 @@ private:
     void ApplyLegend();
     void BuildXY(bool bTime, bool bScatter);
     void BuildBar();
+    bool BuildPlacedBars(const std::vector<double>& items, const std::vector<QString>& labels);
+    class QValueAxis* ValueAxis(int nSlot, double& dMin, double& dMax) const;
+    void WatchBarHover(class QBarSeries* pBars);
+    void PlaceLabel(class QCategoryAxis* pAxis, QSet<QString>& used, const QString& text,
+                    double dPlace);
+    void StepLabels(class QCategoryAxis* pAxis, double dFrom, double dTo, double dOrigin,
+                    double dUnit);
+    void FitPlacedLabels();
+    int MaxLabelWidth() const;
     void BuildShare();
     void StyleAxis(QAbstractAxis* pAxis, const tagAxis& axis);
     void Range(int nSlot, bool bData, double dDataMin, double dDataMax, double& dMin, double& dMax,
@@ -163,8 +181,20 @@ private:
     int m_nAutoHideWidth = 0;
     int m_nAutoHideHeight = 0;
     std::vector<std::unique_ptr<CDataSeries>> m_series;
+    std::vector<std::vector<QString>> m_barTips; // per series, per slot
 
     QChartView* m_pView = nullptr;
     QChart* m_pChart = nullptr;
     QLabel* m_pFooter = nullptr;
+    // Labels placed on the X axis (bars, time steps): the widest, the slots the axis spans and
+    // those between two labels; long labels stand upright when they no longer fit side by side.
+    int m_nBarLabelWidth = 0;
+    double m_dLabelSlots = 0; // slots between two neighbouring labels
+    double m_dBarSlots = 0;
+    // The scale in slots, the outermost bars, and the labels' places and widths.
+    double m_dSlotMin = 0;
+    double m_dSlotMax = 0;
+    double m_dFirstBar = 0;
+    double m_dLastBar = 0;
+    std::vector<std::pair<double, int>> m_placedLabels;
 };

@@ -6,8 +6,10 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -15,6 +17,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScatterSeries>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,30 @@ protected:
 };
 
 std::unique_ptr<QApplication> Chart::s_app;
+
+} // namespace
+
+namespace {
+
+// The texts the chart draws once laid out.
+QStringList DrawnTexts(CChartCtrl& c) {
+    c.show();
+    QApplication::processEvents();
+    QStringList shown;
+    for (QGraphicsItem* pItem : c.findChild<QChartView*>()->scene()->items())
+        if (auto* pText = dynamic_cast<QGraphicsTextItem*>(pItem))
+            if (pText->isVisible()) // a long label may be broken into lines
+                shown << CChartCtrl::ShownLabel(
+                    pText->toPlainText().remove(QChar(0x2028)).remove('\n'));
+    return shown;
+}
+
+QStringList ShownLabels(const QStringList& labels) {
+    QStringList out;
+    for (const QString& l : labels)
+        out << CChartCtrl::ShownLabel(l);
+    return out;
+}
 
 } // namespace
 
@@ -114,13 +141,15 @@ TEST_F(Chart, AxisRangesCase) {
 }
 
 TEST_F(Chart, TheTimeAxisFollowsItsScaleSteps) {
-    // One hour in steps of ten minutes: seven ticks; without steps the control's own six.
-    for (const auto& [large, ticks] : std::vector<std::pair<double, int>>{{600, 7}, {0, 6}}) {
+    // One hour and five minutes in steps of ten minutes: labels on each step from the start;
+    // without steps the time axis's own six ticks.
+    for (double large : {600.0, 0.0}) {
         CChartCtrl c;
         c.resize(400, 300);
         c.SetChartType(CChartCtrl::kTypeTimeSeries);
         c.SetAxisStyleX(0);
-        c.SetAxisScale(CChartCtrl::kAxisX, 1700000000, 1700003600);
+        c.SetAxisFormatString(CChartCtrl::kAxisX, "%H:%M");
+        c.SetAxisScale(CChartCtrl::kAxisX, 1700000000, 1700003900);
         c.SetScaleStep(CChartCtrl::kAxisX, large / 2, large);
         c.AddDataSeries("s", RGB(255, 0, 0));
         c.AddDataPoint(Point(1700000600, 1), 0);
@@ -128,9 +157,22 @@ TEST_F(Chart, TheTimeAxisFollowsItsScaleSteps) {
         c.RefreshChart();
         const auto axes = c.Chart()->axes(Qt::Horizontal);
         ASSERT_EQ(axes.size(), 1);
-        auto* pAxis = qobject_cast<QDateTimeAxis*>(axes.front());
+        if (large == 0) {
+            auto* pAxis = qobject_cast<QDateTimeAxis*>(axes.front());
+            ASSERT_NE(pAxis, nullptr);
+            EXPECT_EQ(pAxis->tickCount(), 6);
+            continue;
+        }
+        auto* pAxis = qobject_cast<QCategoryAxis*>(axes.front());
         ASSERT_NE(pAxis, nullptr);
-        EXPECT_EQ(pAxis->tickCount(), ticks) << large;
+        QStringList expected;
+        for (qint64 t = 1700000000; t <= 1700003900; t += 600)
+            expected << QDateTime::fromSecsSinceEpoch(t).toString("HH:mm");
+        EXPECT_EQ(ShownLabels(pAxis->categoriesLabels()), expected);
+        EXPECT_DOUBLE_EQ(pAxis->endValue(pAxis->categoriesLabels()[1]), 1700000600);
+        auto* line = qobject_cast<QLineSeries*>(c.Chart()->series().value(0));
+        ASSERT_NE(line, nullptr);
+        EXPECT_DOUBLE_EQ(line->at(0).x(), 1700000600); // seconds on this axis
     }
 }
 
@@ -204,16 +246,9 @@ TEST_F(Chart, OutsideTextIsDrawnAsPlainText) {
     c.AddDataSeries("S" + text, RGB(255, 0, 0));
     c.AddDataPoint(Point(0, 1, RGB(255, 0, 0), ("C" + text).c_str()), 0);
     c.SetChartType(CChartCtrl::kTypeBar);
-    c.show();
     c.RebuildChart(true);
     c.RefreshChart();
-    QApplication::processEvents();
-    auto* pView = c.findChild<QChartView*>();
-    ASSERT_NE(pView, nullptr);
-    QStringList shown;
-    for (QGraphicsItem* pItem : pView->scene()->items())
-        if (auto* pText = dynamic_cast<QGraphicsTextItem*>(pItem))
-            shown << pText->toPlainText();
+    const QStringList shown = DrawnTexts(c);
     for (const char* prefix : {"H", "Y", "S", "C"})
         EXPECT_TRUE(shown.contains(QString::fromStdString(prefix + text))) << prefix;
 }
@@ -250,4 +285,191 @@ TEST_F(Chart, HeaderLegendAndBitmapExport) {
     QImage image(QString::fromStdString(dir.File("c.bmp")));
     EXPECT_EQ(image.size(), QSize(320, 200));
     EXPECT_FALSE(c.ExportBMPToFile(dir.File("no/such/folder/c.bmp")));
+}
+
+TEST_F(Chart, BarsKeepEveryRowOnTheirScaleCase) {
+    struct Bar {
+        double x, y;
+        const char* caption;
+        int series;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Bar> bars;
+        int nSeries;
+        double xMin, xMax; // SetAxisScale of X; none when equal
+        const char* xFormat;
+        double small, large;
+        QStringList labels;                      // X axis labels in order
+        std::vector<double> labelSlots;          // where they stand (places: bar places)
+        std::vector<std::vector<double>> values; // per series, per slot
+    };
+    const std::string longCaption = "00:11:22:33:44:55-66:77:88:99:AA:BBのパケット(123パケット)";
+    const Case cases[] = {
+        {"duplicate captions without a scale",
+         {{0, 4, "ifIndex.6", 0}, {1, 7, "ifIndex.6", 0}, {2, 1, "ifIndex.7", 0}},
+         1,
+         0,
+         0,
+         "%.0f",
+         0,
+         0,
+         {"ifIndex.6", "ifIndex.6", "ifIndex.7"},
+         {},
+         {{4, 7, 1}}},
+        {"duplicate sources on a fixed scale share the captions' common part",
+         {{0, 100, "ifIndex.6の64(100%)", 0},
+          {0, 0, "ifIndex.6の65-127(0%)", 1},
+          {1, 30, "ifIndex.6の64(30%)", 0},
+          {1, 70, "ifIndex.6の65-127(70%)", 1}},
+         2,
+         0,
+         3,
+         "%.0f",
+         0,
+         0,
+         {"ifIndex.6", "ifIndex.6"},
+         {0, 1},
+         {{100, 30, 0, 0}, {0, 70, 0, 0}}},
+        {"fixed X range on bars (five interfaces from 0 to 10)",
+         {{1, 5, "", 0}, {2, 4, "", 0}, {3, 3, "", 0}, {4, 2, "", 0}, {5, 1, "", 0}},
+         1,
+         0,
+         10,
+         "%.0f",
+         0,
+         0,
+         {"0", "2", "4", "6", "8", "10"},
+         {0, 2, 4, 6, 8, 10},
+         {{0, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0}}},
+        {"a long caption stays whole",
+         {{0, 12, longCaption.c_str(), 0}},
+         1,
+         0,
+         2,
+         "%.0f",
+         0,
+         0,
+         {QString::fromStdString(longCaption)},
+         {0},
+         {{12, 0, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CChartCtrl c;
+        c.resize(640, 400);
+        c.SetChartType(CChartCtrl::kTypeBar);
+        c.SetAxisStyleX(0x10);
+        c.SetAxisStyleY(CChartCtrl::kAxisAutoScale | CChartCtrl::kAxisZeroBase);
+        c.SetAxisFormatString(CChartCtrl::kAxisX, k.xFormat);
+        c.SetAxisFormatString(CChartCtrl::kAxisY, "%.0f");
+        c.SetScaleStep(CChartCtrl::kAxisX, k.small, k.large);
+        if (k.xMin != k.xMax)
+            c.SetAxisScale(CChartCtrl::kAxisX, k.xMin, k.xMax);
+        for (int s = 0; s < k.nSeries; ++s)
+            c.AddDataSeries("s" + std::to_string(s), RGB(0, 0, 255));
+        for (const Bar& b : k.bars)
+            c.AddDataPoint(Point(b.x, b.y, 0, b.caption), b.series);
+        c.RebuildChart(true);
+        auto* bars = qobject_cast<QBarSeries*>(c.Chart()->series().value(0));
+        ASSERT_NE(bars, nullptr);
+        ASSERT_EQ(bars->barSets().size(), k.nSeries);
+        for (int s = 0; s < k.nSeries; ++s) {
+            const QBarSet* set = bars->barSets()[s];
+            ASSERT_EQ(set->count(), static_cast<int>(k.values[s].size()));
+            for (int i = 0; i < set->count(); ++i)
+                EXPECT_DOUBLE_EQ(set->at(i), k.values[s][i]) << s << "/" << i;
+        }
+        QAbstractAxis* pX = c.Chart()->axes(Qt::Horizontal).value(0);
+        if (auto* cats = qobject_cast<QBarCategoryAxis*>(pX)) {
+            EXPECT_EQ(cats->count(), static_cast<int>(k.labels.size()));
+            EXPECT_EQ(ShownLabels(cats->categories()).replaceInStrings("<br>", ""), k.labels);
+        } else {
+            auto* placed = qobject_cast<QCategoryAxis*>(pX);
+            ASSERT_NE(placed, nullptr);
+            EXPECT_DOUBLE_EQ(c.AxisMin(CChartCtrl::kAxisX), k.xMin);
+            EXPECT_DOUBLE_EQ(c.AxisMax(CChartCtrl::kAxisX), k.xMax);
+            EXPECT_EQ(ShownLabels(placed->categoriesLabels()).replaceInStrings("<br>", ""),
+                      k.labels);
+            for (int i = 0; i < placed->count(); ++i)
+                EXPECT_DOUBLE_EQ(placed->endValue(placed->categoriesLabels()[i]),
+                                 k.labelSlots[static_cast<size_t>(i)]);
+        }
+        const QStringList drawn = DrawnTexts(c);
+        for (const QString& l : k.labels)
+            EXPECT_TRUE(drawn.contains(l))
+                << l.toStdString() << " in " << drawn.join('|').toStdString();
+        EXPECT_FALSE(drawn.join("").contains(QChar(0x2026))) << "nothing cut to an ellipsis";
+        for (const Bar& b : k.bars) // a bar's tooltip is its whole caption
+            EXPECT_EQ(c.BarToolTip(b.series, static_cast<int>(b.x - k.xMin)), b.caption);
+    }
+}
+
+TEST_F(Chart, TheHourChartReadsItsDatesOnTheDaySteps) {
+    const qint64 start = 1766800800; // on the hour
+    CChartCtrl c;
+    c.resize(640, 400);
+    c.SetChartType(CChartCtrl::kTypeBar);
+    c.SetAxisStyleX(0x10);
+    c.SetAxisFormatString(CChartCtrl::kAxisX, "%m/%d %H:%M");
+    c.SetAxisFormatString(CChartCtrl::kAxisY, "%.0f");
+    c.SetScaleStep(CChartCtrl::kAxisX, 86400, 172800);
+    c.AddDataSeries("発生回数", RGB(0, 0, 255));
+    for (int i = 0; i < 168; ++i)
+        c.AddDataPoint(Point(static_cast<double>(start + 3600 * i), i == 30 ? 3 : 0), 0);
+    c.SetAxisScale(CChartCtrl::kAxisX, static_cast<double>(start - 86400),
+                   static_cast<double>(start + 691200));
+    c.RebuildChart(true);
+    auto* pX = qobject_cast<QCategoryAxis*>(c.Chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(pX, nullptr);
+    QStringList dates;
+    std::vector<double> places;
+    for (qint64 t = start - 86400; t <= start + 691200; t += 172800) {
+        dates << QDateTime::fromSecsSinceEpoch(t).toString("MM/dd HH:mm");
+        places.push_back(static_cast<double>(t - (start - 86400)) / 3600);
+    }
+    EXPECT_EQ(ShownLabels(pX->categoriesLabels()), dates);
+    for (int i = 0; i < pX->count(); ++i)
+        EXPECT_DOUBLE_EQ(pX->endValue(pX->categoriesLabels()[i]), places[static_cast<size_t>(i)]);
+    EXPECT_LE(pX->min(), 0); // widened for the first date's text only
+    EXPECT_DOUBLE_EQ(pX->max(), 216);
+    auto* bars = qobject_cast<QBarSeries*>(c.Chart()->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_DOUBLE_EQ(bars->barSets()[0]->at(24 + 30), 3); // one day after the axis start
+    const QStringList drawn = DrawnTexts(c);
+    for (const QString& d : dates)
+        EXPECT_TRUE(drawn.contains(d)) << d.toStdString();
+}
+
+TEST_F(Chart, TicksStandOnWholeNumbersAndALonePointShows) {
+    // The map charts: X from 0 to 5 printed "%.0f".
+    CChartCtrl c;
+    c.resize(480, 320);
+    c.SetChartType(CChartCtrl::kTypeMatrix);
+    c.SetAxisFormatString(CChartCtrl::kAxisX, "%.0f");
+    c.SetAxisFormatString(CChartCtrl::kAxisY, "%.0f");
+    c.SetAxisStyleY(CChartCtrl::kAxisAutoScale);
+    c.SetAxisScale(CChartCtrl::kAxisX, 0, 5);
+    c.AddDataSeries("上り", RGB(0, 255, 255));
+    c.AddDataPoint(Point(2, 3), 0);
+    c.AddDataPoint(Point(0, 0), 0);
+    c.RebuildChart(true);
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        auto* pAxis = qobject_cast<QValueAxis*>(c.Chart()->axes(o).value(0));
+        ASSERT_NE(pAxis, nullptr);
+        EXPECT_EQ(pAxis->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_DOUBLE_EQ(pAxis->tickInterval(), 1) << o;
+        EXPECT_DOUBLE_EQ(std::fmod(pAxis->tickAnchor(), 1), 0) << o;
+    }
+
+    // One point of a line series is drawn as a marker.
+    c.Purge();
+    c.SetChartType(CChartCtrl::kTypeTimeSeries);
+    c.AddDataSeries("正常", RGB(0, 255, 0));
+    c.AddDataPoint(Point(1766800800, 40), 0);
+    c.RebuildChart(true);
+    auto* line = qobject_cast<QLineSeries*>(c.Chart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->count(), 1);
+    EXPECT_TRUE(line->pointsVisible());
 }

@@ -7,10 +7,14 @@
 #include "manager/model/CVIRELDoc.h"
 #include "tests/manager/logs/LogsTestEnv.h"
 
+#include <QCategoryAxis>
+#include <QChart>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineSeries>
 
 namespace {
 
@@ -241,4 +245,37 @@ TEST_F(LogChart, ChartImageIsSavedAsABitmapAndCopied) {
     const QImage image = QGuiApplication::clipboard()->image();
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), dlg.m_pChart->size());
+}
+
+TEST_F(LogChart, ALogOfOneDayShowsOnePointPerLevelOnItsDates) {
+    const int64_t h0 = 1700002800; // a whole hour
+    Fill({{h0 + 60, 2, 0, "n", ""}, {h0 + 120, 4, 0, "n", ""}});
+    CLogChartDlg dlg;
+    dlg.OnInitDialog();
+    dlg.m_pKind->setCurrentIndex(5);
+    dlg.ShowSelectedChart();
+    ASSERT_EQ(dlg.m_pChart->GetCount(), 5);
+    const QList<QAbstractSeries*> series = dlg.m_pChart->Chart()->series();
+    ASSERT_EQ(series.size(), 5);
+    for (QAbstractSeries* p : series) {
+        auto* line = qobject_cast<QLineSeries*>(p);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->count(), 1);
+        EXPECT_TRUE(line->pointsVisible()) << line->name().toStdString();
+    }
+    EXPECT_EQ(Points(*dlg.m_pChart, 2).at(0).second, 1);
+    // A range shorter than the two-day step: dates on even steps from the start, each the date
+    // of its place.
+    auto* pX = qobject_cast<QCategoryAxis*>(dlg.m_pChart->Chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(pX, nullptr);
+    ASSERT_GE(pX->count(), 2);
+    const QStringList labels = pX->categoriesLabels();
+    const double x0 = dlg.m_pChart->AxisMin(CChartCtrl::kAxisX);
+    const double step = pX->endValue(labels[1]) - pX->endValue(labels[0]);
+    for (int i = 0; i < pX->count(); ++i) {
+        const double at = pX->endValue(labels[i]);
+        EXPECT_DOUBLE_EQ(at, x0 + step * i);
+        EXPECT_EQ(CChartCtrl::ShownLabel(labels[i]),
+                  QDateTime::fromSecsSinceEpoch(qint64(at)).toString("MM/dd"));
+    }
 }

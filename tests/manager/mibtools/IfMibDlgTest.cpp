@@ -5,6 +5,7 @@
 #include "manager/mibtools/CIfMibDlg.h"
 #include "tests/manager/mibtools/DeviceScreenTestEnv.h"
 #include "tests/manager/netsvc/NetnsLab.h"
+#include "tests/support/ChartShot.h"
 #include "tests/support/SnmpdFixture.h"
 
 #include <QCheckBox>
@@ -159,6 +160,7 @@ TEST_F(IfMibDlgTest, TheListHoldsWhatSnmpwalkShowsWithStateIcons) {
     EXPECT_EQ(Captions(0).size(), static_cast<size_t>(n));
     EXPECT_EQ(Captions(1).size(), static_cast<size_t>(n));
     EXPECT_EQ(m_pScreen->Chart()->GetDataSeriesCaption(0), "受信バイト数");
+    testsupport::SaveChartShot(*m_pScreen, "interface-chart");
     EXPECT_EQ(Captions(0)[static_cast<size_t>(list.indexOfTopLevelItem(Row("vc")))],
               "\"vc\"-受信(" + Row("vc")->text(6).toStdString() + "バイト)");
     m_pScreen->ChartKind()->setCurrentIndex(3);

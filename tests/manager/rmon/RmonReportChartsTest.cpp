@@ -8,6 +8,11 @@
 #include "manager/rmon/RmonTopCharts.h"
 #include "tests/manager/rmon/RmonReportTestEnv.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -269,3 +274,35 @@ TEST_F(RmonReportCharts, AddressMapMarksSharedAddresses) {
 }
 
 } // namespace
+
+TEST_F(RmonReportCharts, RowsOfOneDataSourceKeepABarEachOnTheChart) {
+    // Four etherStats rows on ifIndex.6: four places named ifIndex.6 on the X scale 0..5, and
+    // the 64-octet row's 100 % bar among them.
+    std::string text;
+    for (int i = 1; i <= 4; ++i)
+        text += "etherStatsDataSource." + std::to_string(i) + "=ifIndex.6\n" + "etherStatsPkts." +
+                std::to_string(i) + "=Counter32: 10\n";
+    text += "etherStatsPkts64Octets.3=Counter32: 10\n"
+            "etherStatsCRCAlignErrors.2=Counter32: 5\n";
+    struct Case {
+        void (*build)(CChartCtrl&, const std::string&);
+        int nSeries, nRow;
+        double dValue;
+    };
+    for (const Case& k :
+         {Case{ChartRmonStatsErrors, 0, 1, 50.0}, Case{ChartRmonStatsSizes, 0, 2, 100.0}}) {
+        k.build(m_chart, text);
+        m_chart.show();
+        auto* bars = qobject_cast<QBarSeries*>(m_chart.Chart()->series().value(0));
+        ASSERT_NE(bars, nullptr);
+        EXPECT_DOUBLE_EQ(bars->barSets()[k.nSeries]->at(k.nRow), k.dValue);
+        auto* pX = qobject_cast<QCategoryAxis*>(m_chart.Chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(pX, nullptr);
+        ASSERT_EQ(pX->count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(CChartCtrl::ShownLabel(pX->categoriesLabels()[i]), "ifIndex.6");
+            EXPECT_DOUBLE_EQ(pX->endValue(pX->categoriesLabels()[i]), i);
+        }
+        EXPECT_DOUBLE_EQ(m_chart.AxisMax(X), 5);
+    }
+}

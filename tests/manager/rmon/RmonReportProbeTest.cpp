@@ -10,6 +10,7 @@
 #include "manager/shell/CVIRELApp.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/manager/netsvc/NetnsLab.h"
+#include "tests/support/ChartShot.h"
 #include "tests/support/RmonProbeFixture.h"
 
 #include <QApplication>
@@ -286,6 +287,11 @@ protected:
         ASSERT_EQ(rep.m_pChartChoice->count(), static_cast<int>(expected.size()));
         for (int c = 0; c < rep.m_pChartChoice->count(); ++c) {
             Show(rep, c);
+            // Statistics by packets and errors, both event log charts, host and matrix TOP.
+            const std::string shot = std::to_string(rep.m_nKind) + "-" + std::to_string(c);
+            for (const char* p : {"0-1", "0-2", "2-0", "2-1", "3-0", "4-0"})
+                if (shot == p)
+                    testsupport::SaveChartShot(rep, ("rmon-report-" + shot).c_str());
             EXPECT_EQ(Series(rep), expected[c].first) << rep.m_nKind << " " << c;
             EXPECT_FALSE(rep.m_pChart->GetHeaderText().empty());
             if (expected[c].second)
