@@ -72,6 +72,13 @@ bool OpenInDesktop(QWidget* pParent, const QString& strWhat, const QString& strT
                               ? ExitReason(nCode)
                               : QStringLiteral("%1 が異常終了しました。").arg(strProgram));
         });
+    // An opener that still waits for its viewer when the program ends is let go, not killed
+    // with the viewer's file.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, pProcess,
+                     [pProcess] {
+                         pProcess->disconnect();
+                         pProcess->setParent(nullptr);
+                     });
     pProcess->start(strProgram, {strTarget});
     return true;
 }
