@@ -1,11 +1,11 @@
 #pragma once
-// Qt's own texts (standard dialogs, buttons, context menus) in the user's language, from the
-// translations the system installs with Qt.
+// Qt's own texts (standard dialogs, buttons, context menus) in Japanese, like the programs' own
+// texts, from the translations the system installs with Qt.
 #include <QString>
 
 namespace platform {
 
-// Loads Qt's catalogues for the user's locale into the application; false when none was
+// Loads Qt's Japanese catalogues into the application whatever the locale; false when none was
 // found (the texts then stay English). The catalogues live as long as the application.
 bool InstallQtTranslations();
 

@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth x11-utils imagemagick
   iproute2 nftables dnsmasq isc-dhcp-client bsdutils python3 python3-aiosmtpd
-  valgrind iputils-ping fping
+  valgrind iputils-ping fping xdg-utils
   clang libclang-rt-dev
 )
 

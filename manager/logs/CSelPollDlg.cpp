@@ -208,13 +208,7 @@ CPLogDlg* CSelPollDlg::OnGraph() {
         if (!p.m_logList.empty())
             ids.push_back(p.m_strId);
     });
-    auto* pGraph = new CPLogDlg(nullptr, m_pDoc);
-    pGraph->m_idList = ids;
-    if (!pGraph->Create()) {
-        delete pGraph;
-        return nullptr;
-    }
-    return pGraph;
+    return m_graph.Open(this, m_pDoc, std::move(ids));
 }
 
 void CSelPollDlg::OnSetLevel() {

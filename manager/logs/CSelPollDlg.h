@@ -2,6 +2,8 @@
 // The polling list ("ポーリング一覧"): every polling of every node with its state and counters.
 // Manage mode edits, deletes, re-levels and clears pollings and opens their graph; select mode
 // hands back the polling ids of the ticked rows in m_idMap.
+#include "manager/logs/CPollingGraphOpener.h"
+
 #include <QDialog>
 
 #include <map>
@@ -29,7 +31,7 @@ public:
     void OnOK();
     void OnEdit();
     void OnDelete();
-    // The graph window opened (it owns itself), or nullptr when nothing is ticked.
+    // The graph of the ticked pollings (it owns itself), or nullptr when it cannot be made.
     CPLogDlg* OnGraph();
     void OnSetLevel();
     void OnClearLog();
@@ -53,4 +55,5 @@ private:
     template <typename F> void ForTicked(F f);
     CVIRELDoc* m_pDoc;
     bool m_bInitDone = false;
+    CPollingGraphOpener m_graph;
 };

@@ -915,31 +915,38 @@ void CRmonDlg::UpdateButtons() {
     enable(IDC_SHOW_REPORT, bReports && !m_strReportChoice.isEmpty() && !m_bBusy);
 }
 
+namespace {
+
+// Qt's rich text knows neither the kit's tab stops nor a point size in <font>: the capability
+// segments stand in the cells of one table row, and the size is given as a style. The names are
+// padded with ideographic spaces, which HTML would otherwise collapse.
+std::string StatusSpan(const std::string& strText, bool bGreen) {
+    return std::string(
+               "<span style=\"white-space:pre; font-family:monospace; font-size:10pt; color:") +
+           (bGreen ? "#00ff00" : "#ff0000") + "\">" + strText + "</span>";
+}
+
+} // namespace
+
 void CRmonDlg::UpdateStatusText() {
     static const struct {
         std::uint32_t dwBits;
-        const char* pszOn;
-        const char* pszOff;
+        const char* pszName;
     } kSegments[] = {
-        {kCapStats, "<font face=Terminal size=10pt color=#00ff00>統計　　:ON<t></font>",
-         "<font face=Terminal size=10pt color=#ff0000>統計　　:OFF<t></font>"},
-        {kCapHistory, "<font face=Terminal size=10pt color=#00ff00>履歴　　:ON<t></font>",
-         "<font face=Terminal size=10pt color=#ff0000>履歴　　:OFF<t></font>"},
-        {kCapAlarm, "<font face=Terminal size=10pt color=#00ff00>アラーム:ON<t></font>",
-         "<font face=Terminal size=10pt color=#ff0000>アラーム:OFF<t></font>"},
-        {kCapEvent, "<font face=Terminal size=10pt color=#00ff00>イベント:ON<t></font>",
-         "<font face=Terminal size=10pt color=#ff0000>イベント:OFF<t></font>"},
-        {kCapHosts | kCapMatrix,
-         "<font face=Terminal size=10pt color=#00ff00>ホスト　:ON<t></font>",
-         "<font face=Terminal size=10pt color=#ff0000>ホスト　:OFF<t></font>"},
-        {kCapProtocolDir | kCapProtocolDist | kCapAddressMap | kCapNlHost,
-         "<font face=Terminal size=10pt color=#00ff00>RMON2　:ON</font>",
-         "<font face=Terminal size=10pt color=#ff0000>RMON2　:OFF</font>"},
+        {kCapStats, "統計　　"},
+        {kCapHistory, "履歴　　"},
+        {kCapAlarm, "アラーム"},
+        {kCapEvent, "イベント"},
+        {kCapHosts | kCapMatrix, "ホスト　"},
+        {kCapProtocolDir | kCapProtocolDist | kCapAddressMap | kCapNlHost, "RMON2　"},
     };
-    std::string s;
-    for (const auto& seg : kSegments)
-        s += (m_dwCapabilities & seg.dwBits) ? seg.pszOn : seg.pszOff;
-    s += "<br><font face=Terminal size=10pt color=#00ff00>";
+    std::string s = "<table cellspacing=0 cellpadding=0><tr>";
+    for (const auto& seg : kSegments) {
+        const bool bOn = (m_dwCapabilities & seg.dwBits) != 0;
+        s += "<td style=\"padding-right:12px\">" +
+             StatusSpan(std::string(seg.pszName) + (bOn ? ":ON" : ":OFF"), bOn) + "</td>";
+    }
+    s += "</tr></table>";
     std::string activity;
     if (!m_RequestQueue.empty()) {
         const std::string& head = m_RequestQueue.front();
@@ -958,16 +965,14 @@ void CRmonDlg::UpdateStatusText() {
             activity += ",";
         activity += "履歴情報";
     }
-    if (activity.empty())
-        s += "</font>";
-    else
-        s += activity +
-             RmonFormat("　取得中 %u秒経過</font>", static_cast<unsigned>(Now() - m_tFetchStart));
+    if (!activity.empty())
+        s += StatusSpan(activity + RmonFormat("　取得中 %u秒経過",
+                                              static_cast<unsigned>(Now() - m_tFetchStart)),
+                        true);
     if (m_bSetFailed)
-        s += "<br><font face=Terminal size=10pt color=#ff0000>設定失敗</font>";
+        s += "<br>" + StatusSpan("設定失敗", false);
     if (!m_strFailure.isEmpty())
-        s += "<br><font face=Terminal size=10pt color=#ff0000>" +
-             m_strFailure.toHtmlEscaped().toStdString() + "</font>";
+        s += "<br>" + StatusSpan(m_strFailure.toHtmlEscaped().toStdString(), false);
     m_pStatus->setText(Q(s));
     m_tLastStatus = Now();
 }

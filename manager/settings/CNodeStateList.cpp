@@ -2,7 +2,6 @@
 
 #include "common/charset/Charset.h"
 #include "common/text/TextUtil.h"
-#include "manager/logs/CPLogDlg.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CWolSock.h"
@@ -547,10 +546,7 @@ void CNodeStateList::OnLogShow() {
             ids.push_back(p->m_strId);
     if (ids.empty())
         return;
-    auto* pDlg = new CPLogDlg(nullptr, Doc());
-    pDlg->m_idList = std::move(ids);
-    if (!pDlg->Create())
-        delete pDlg;
+    m_graph.Open(this, Doc(), std::move(ids));
 }
 
 void CNodeStateList::OnLogClear() {

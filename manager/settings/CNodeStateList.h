@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "manager/logs/CPollingGraphOpener.h"
 #include "manager/model/CEventLog.h"
 
 class CNodeNetwork;
@@ -92,4 +93,5 @@ private:
     std::string PollingTitle(const CPolling& polling) const;
     bool m_bSized = false;
     std::vector<CEventLog> m_logRows; // copies of the events shown in the related log
+    CPollingGraphOpener m_graph;      // "LOG表示"
 };

@@ -87,6 +87,7 @@ void EditRuleRow(QWidget* pParent, QTreeWidget* pList, bool bNew, Fill fill, Set
         pList->insertTopLevelItem(0, pRow);
     }
     set(pRow, dlg);
+    CVIRELApp::AutoSizeColumns(*pList);
 }
 
 } // namespace

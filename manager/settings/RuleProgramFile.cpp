@@ -21,10 +21,8 @@ std::string ProgramStartName(const std::string& strCommand) {
 }
 
 bool ChooseProgramFile(QWidget* pParent, std::string& strCommand) {
-    const QString strPath = OpenFileName(
-        pParent, QString(), QStringLiteral("EXE"),
-        QString::fromStdString(ProgramStartName(strCommand)),
-        QStringLiteral("実行ファイル (*.exe);;BATファイル (*.BAT);;CMDファイル (*.cmd)"));
+    const QString strPath =
+        OpenProgramFileName(pParent, QString::fromStdString(ProgramStartName(strCommand)));
     if (strPath.isEmpty())
         return false;
     // Arguments typed before are dropped: the chosen program starts a new command.

@@ -1,6 +1,7 @@
 #include "manager/settings/SettingsHooks.h"
 
 #include "manager/mibtools/CMibTree.h"
+#include "manager/settings/CExecutableFilter.h"
 #include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -86,6 +87,20 @@ QString OpenFileName(QWidget* pParent, const QString& strTitle, const QString& s
         dlg.selectFile(strFileName);
     else
         dlg.setNameFilter(strFileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return QFileInfo(dlg.selectedFiles().first()).absoluteFilePath();
+}
+
+QString OpenProgramFileName(QWidget* pParent, const QString& strFileName) {
+    if (Opener())
+        return Opener()(pParent, QString(), QString(), strFileName,
+                        QString::fromUtf8(kExecutableFilter) + QStringLiteral(" (*);;") +
+                            QString::fromUtf8(kAllFilesFilter));
+    QFileDialog dlg(pParent);
+    PrepareProgramDialog(dlg);
+    if (!strFileName.contains('*'))
+        dlg.selectFile(strFileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return QFileInfo(dlg.selectedFiles().first()).absoluteFilePath();

@@ -30,6 +30,11 @@ void SetFileOpener(FileOpener opener);
 QString OpenFileName(QWidget* pParent, const QString& strTitle, const QString& strDefaultExt,
                      const QString& strFileName, const QString& strFilter);
 
+// The file-open dialog of a program to run: executables, or all files; the replaced opener gets
+// no default extension and the filter "実行ファイル (*);;すべてのファイル (*)". strFileName is
+// preselected unless it is a pattern.
+QString OpenProgramFileName(QWidget* pParent, const QString& strFileName);
+
 // The file names (no folders) of a folder of the program folder matching a pattern, sorted.
 QStringList ProgramFolderFiles(const char* pszFolder, const char* pszPattern);
 

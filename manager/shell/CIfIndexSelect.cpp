@@ -81,6 +81,14 @@ void CIfIndexSelect::OnInitDialog() {
     m_pWidth->setCurrentIndex(m_nWidth >= 0 && m_nWidth <= 3 ? m_nWidth : 0);
     m_pStyle->setCurrentIndex(m_nStyle == 1 ? 1 : 0);
     m_pList->clear();
+    // The titles also over the empty list of a WAN, never the list's default "1".
+    QStringList titles;
+    for (const char* pszTitle : kColumns)
+        titles << QString::fromUtf8(pszTitle);
+    m_pList->setColumnCount(static_cast<int>(titles.size()));
+    m_pList->setHeaderLabels(titles);
+    for (int i = 0; i < m_pList->columnCount(); ++i)
+        m_pList->setColumnWidth(i, 8 * static_cast<int>(charset::Cp932Length(kColumns[i])));
     if (!m_pNode) {
         m_pList->setEnabled(false);
         return;
@@ -91,13 +99,6 @@ void CIfIndexSelect::OnInitDialog() {
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pList->setAllColumnsShowFocus(true);
     m_pList->setIconSize(QSize(16, 16));
-    QStringList titles;
-    for (const char* pszTitle : kColumns)
-        titles << QString::fromUtf8(pszTitle);
-    m_pList->setColumnCount(static_cast<int>(titles.size()));
-    m_pList->setHeaderLabels(titles);
-    for (int i = 0; i < m_pList->columnCount(); ++i)
-        m_pList->setColumnWidth(i, 8 * static_cast<int>(charset::Cp932Length(kColumns[i])));
 
     const CNodeNetwork& node = *m_pNode;
     auto peer = [&](const std::string& strIf) {

@@ -8,6 +8,7 @@
 #include "manager/shell/CMapTreeView.h"
 #include "manager/shell/CSplitterLockWnd.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/shell/DesktopOpen.h"
 #include "manager/shell/SetupValues.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -414,8 +414,8 @@ QString CMainFrame::GetStatusPaneText() const {
 }
 
 void CMainFrame::OpenHelp() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QString::fromStdString(platform::ProgramPath("ORVALE.pdf"))));
+    OpenInDesktop(this, QStringLiteral("マニュアル"),
+                  QString::fromStdString(platform::ProgramPath("ORVALE.pdf")), true);
 }
 
 void CMainFrame::OnMinimize() {

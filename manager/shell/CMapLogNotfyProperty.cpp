@@ -388,6 +388,7 @@ void CMapLogNotfyProperty::EditRule(QTreeWidget& list, const RuleEditor& editor,
         list.insertTopLevelItem(0, pItem); // at the top: a new rule is tried first
     }
     setRow(*pItem, strLine);
+    CVIRELApp::AutoSizeColumns(list);
 }
 
 void CMapLogNotfyProperty::OnNewTrapRule() {

@@ -104,8 +104,11 @@ void DrawLines(QPainter& painter, const CVIRELDoc& doc, const QPoint& origin, in
         const QPoint a(p1.x - origin.x() + 16, p1.y - origin.y() + 16);
         const QPoint b(p2.x - origin.x() + 16, p2.y - origin.y() + 16);
         const QPoint mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
-        const int nWidth = line.m_nWidth != 0 ? line.m_nWidth : nDefaultWidth;
-        const Qt::PenStyle style = line.m_nStyle != 0 ? Qt::DotLine : Qt::SolidLine;
+        // A dotted line is stored with width 1 (the old pens could not be wider); it is drawn
+        // at the map's line size like a solid line of the default width.
+        const bool bDotted = line.m_nStyle != 0;
+        const int nWidth = line.m_nWidth != 0 && !bDotted ? line.m_nWidth : nDefaultWidth;
+        const Qt::PenStyle style = bDotted ? Qt::DotLine : Qt::SolidLine;
         // A state without a colour (monitoring off) draws that half black.
         auto pen = [&](int32_t nState) {
             QColor colour = StateColor(nState);

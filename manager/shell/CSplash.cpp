@@ -33,10 +33,12 @@ bool CSplash::Create() {
     return true;
 }
 
-void CSplash::ShowSplash() {
+CSplash* CSplash::ShowSplash() {
     auto* pSplash = new CSplash;
-    if (!pSplash->Create())
-        delete pSplash;
+    if (pSplash->Create())
+        return pSplash;
+    delete pSplash;
+    return nullptr;
 }
 
 void CSplash::paintEvent(QPaintEvent*) {

@@ -16,8 +16,8 @@ public:
     // Loads the bitmap and shows the splash; false when the bitmap cannot be loaded (the
     // caller then deletes the object and goes on without a splash).
     bool Create();
-    // Starts a splash when the bitmap exists; the splash owns itself.
-    static void ShowSplash();
+    // Starts a splash when the bitmap exists; the splash owns itself. nullptr without one.
+    static CSplash* ShowSplash();
 
     std::string m_strBitmapPath;
     int m_nSeconds = 2;

@@ -11,15 +11,15 @@
 #include "manager/shell/CLauncher.h"
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CSplash.h"
+#include "manager/shell/DesktopOpen.h"
 #include "manager/shell/SetupValues.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QUrl>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -102,8 +102,9 @@ bool CVIRELApp::InitInstance(const std::vector<std::string>& args, const tagStar
     const bool bMin = std::find(args.begin(), args.end(), "/Min") != args.end();
     m_steps.push_back(m_bSubMap ? "commandline submap" : "commandline");
     // A second manager for a sub-map shows no splash; a missing bitmap shows none either.
+    QPointer<CSplash> pSplash;
     if (!m_bSubMap && options.bShowWindow)
-        CSplash::ShowSplash();
+        pSplash = CSplash::ShowSplash();
 
     if (!OpenMapFromCommandLine(args))
         return false;
@@ -114,6 +115,10 @@ bool CVIRELApp::InitInstance(const std::vector<std::string>& args, const tagStar
         m_steps.push_back("hidden");
     } else if (options.bShowWindow) {
         m_pMainWnd->show();
+        // Without a window manager "stays on top" means nothing: the window shown last lies
+        // above, so the splash is raised over the main window again.
+        if (pSplash)
+            pSplash->raise();
         m_steps.push_back("shown");
     }
 
@@ -339,11 +344,13 @@ bool CVIRELApp::OnCommand(int nId) {
         return true;
     }
     case ID_COPYING:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(
-            QString::fromStdString(platform::ResolveInFolder(GetAppDir(), "COPYING.txt"))));
+        OpenInDesktop(m_pMainWnd.get(), QStringLiteral("著作権表示"),
+                      QString::fromStdString(platform::ResolveInFolder(GetAppDir(), "COPYING.txt")),
+                      true);
         return true;
     case ID_HOMEPAGE:
-        QDesktopServices::openUrl(QUrl(QString::fromUtf8(kHomePage)));
+        OpenInDesktop(m_pMainWnd.get(), QStringLiteral("ホームページ"),
+                      QString::fromUtf8(kHomePage), false);
         return true;
     case ID_SYSTEM_SETTINGS:
         OnSystemSettings();

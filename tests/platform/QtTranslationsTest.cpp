@@ -5,18 +5,19 @@
 
 #include <gtest/gtest.h>
 
-TEST(QtTranslations, QtsOwnTextsFollowAJapaneseLocale) {
+TEST(QtTranslations, QtsOwnTextsAreJapaneseWhateverTheLocale) {
     int argc = 1;
     char name[] = "platform_tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    // As under LANG=C.
+    QLocale::setDefault(QLocale::c());
     ASSERT_TRUE(platform::InstallQtTranslations())
         << "no catalogue in " << platform::QtTranslationsFolder().toStdString();
-    // The text of the standard buttons of Qt's own dialogs.
-    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
-    EXPECT_NE(cancel, QStringLiteral("Cancel"));
-    EXPECT_EQ(cancel, QStringLiteral("キャンセル"));
+    // The texts of the standard buttons of Qt's own dialogs.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+              QStringLiteral("キャンセル"));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
     QLocale::setDefault(before);
 }

@@ -11,14 +11,20 @@
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
 #include "tests/manager/logs/LogsTestEnv.h"
+#include "tests/support/EventLoopUtil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -272,6 +278,58 @@ TEST_F(PollingList, CsvExportAndGraphOfTheTickedRows) {
     EXPECT_EQ(ids, (std::vector<std::string>{"0000C001", "0000D001"}));
     EXPECT_TRUE(pGraph->testAttribute(Qt::WA_DeleteOnClose));
     pGraph->close();
+}
+
+TEST_F(PollingList, TheGraphOfTheModalListTakesInputAtOnceAndOutlivesIt) {
+    // The graphs opened here, not those other tests left behind.
+    std::vector<QPointer<QWidget>> before;
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+        before.emplace_back(pWidget);
+    auto graphs = [&] {
+        std::vector<CPLogDlg*> out;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<CPLogDlg*>(pWidget);
+                p && p->isVisible() &&
+                std::find(before.begin(), before.end(), pWidget) == before.end())
+                out.push_back(p);
+        return out;
+    };
+    QWidget frame;
+    frame.show();
+    QPointer<CPLogDlg> kept;
+    {
+        CSelPollDlg dlg(&frame, &Doc());
+        dlg.m_bLogOnly = false;
+        QTimer::singleShot(0, &dlg, [&] {
+            Tick(*dlg.m_pList, "0000C001");
+            auto* pGraphButton = dlg.findChild<QPushButton*>("1252");
+            // A second click brings the one graph forward instead of stacking another.
+            pGraphButton->click();
+            pGraphButton->click();
+            std::vector<CPLogDlg*> open = graphs();
+            EXPECT_EQ(open.size(), 1u);
+            if (open.size() == 1) {
+                // A click as the window system delivers it: a window blocked by the modal
+                // list would drop it, and "閉じる" would do nothing.
+                QPointer<CPLogDlg> graph(open[0]);
+                auto* pClose = graph->findChild<QPushButton*>("1");
+                const QPoint at = pClose->mapTo(graph.data(), pClose->rect().center());
+                QTest::mouseClick(graph->windowHandle(), Qt::LeftButton, {}, at);
+                testsupport::RunUntil([&] { return graph.isNull(); }, 2000);
+                EXPECT_TRUE(graph.isNull()) << "the graph took no input";
+            }
+            pGraphButton->click();
+            if (!graphs().empty())
+                kept = graphs().front();
+            dlg.reject();
+        });
+        dlg.DoModal();
+    }
+    // Closing the list leaves its graph open, under the list's parent.
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(kept->parentWidget(), &frame);
+    delete kept.data();
 }
 
 TEST_F(PollingList, ChartSettingChooserPicksAndDeletes) {

@@ -9,6 +9,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -75,6 +79,33 @@ TEST_F(RmonScreen, ListsShowTheStoredTables) {
     m_pDlg->m_strAlarmTable.clear();
     m_pDlg->FillAlarmList();
     EXPECT_EQ(List(CRmonDlg::IDC_ALARM_LIST)->topLevelItemCount(), 0);
+}
+
+TEST_F(RmonScreen, StatusLineLaysTheSixCapabilitiesOutSideBySideAtTenPoints) {
+    m_pDlg->m_dwCapabilities = CRmonDlg::kCapStats | CRmonDlg::kCapMatrix;
+    m_pDlg->UpdateStatusText();
+    QTextDocument doc;
+    doc.setHtml(m_pDlg->StatusText());
+    QTextTable* pTable = nullptr;
+    for (QTextFrame* pFrame : doc.rootFrame()->childFrames())
+        if ((pTable = qobject_cast<QTextTable*>(pFrame)))
+            break;
+    ASSERT_NE(pTable, nullptr) << "the segments run together";
+    ASSERT_EQ(pTable->rows(), 1);
+    ASSERT_EQ(pTable->columns(), 6);
+    const char* expected[] = {"統計　　:ON",  "履歴　　:OFF", "アラーム:OFF",
+                              "イベント:OFF", "ホスト　:ON",  "RMON2　:OFF"};
+    for (int c = 0; c < 6; ++c) {
+        const QTextTableCell cell = pTable->cellAt(0, c);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        EXPECT_EQ(cursor.selectedText(), QString::fromUtf8(expected[c])) << c;
+        cursor.setPosition(cell.firstCursorPosition().position() + 1);
+        EXPECT_EQ(cursor.charFormat().fontPointSize(), 10.0) << c;
+        EXPECT_EQ(cursor.charFormat().foreground().color(),
+                  QColor(c == 0 || c == 4 ? "#00ff00" : "#ff0000"))
+            << c;
+    }
 }
 
 TEST_F(RmonScreen, ButtonsFollowCapabilitiesSelectionAndRun) {

@@ -1,5 +1,6 @@
 // The node state dialog over a loaded map: the rows and states of interfaces and pollings, the
 // diagnosis, acknowledging, changing levels, clearing and saving a value log.
+#include "manager/logs/CPLogDlg.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/CNodeStateList.h"
@@ -253,6 +254,20 @@ TEST_F(NodeStateListTest, NoEditMapKeepsLogViewAndSave) {
     EXPECT_FALSE(m_pDlg->m_pPollChange->isEnabled());
     EXPECT_FALSE(m_pDlg->m_pIfChange->isEnabled());
     EXPECT_FALSE(m_pDlg->m_pProperty->isEnabled());
+}
+
+TEST_F(NodeStateListTest, LogShowOpensOneGraphThatTheModalDialogLetsThrough) {
+    Poll(0).m_logList.push_back({100, 1.0});
+    Open();
+    SelectPolling("P0000001");
+    m_pDlg->m_pLogShow->click();
+    m_pDlg->m_pLogShow->click();
+    // A window of the dialog's own, so the dialog's modality does not block it; once.
+    const QList<CPLogDlg*> graphs = m_pDlg->findChildren<CPLogDlg*>();
+    ASSERT_EQ(graphs.size(), 1);
+    EXPECT_TRUE(graphs[0]->isVisible());
+    EXPECT_EQ(graphs[0]->m_idList, std::vector<std::string>{"P0000001"});
+    graphs[0]->close();
 }
 
 TEST_F(NodeStateListTest, ClearAndSaveValueLog) {

@@ -162,6 +162,24 @@ TEST_F(NodeTrapNotifyPage, NewTrapCopiesSelectionAndEditReplacesRow) {
     EXPECT_EQ(m_pNode->m_trapRules, expected);
 }
 
+TEST_F(NodeTrapNotifyPage, ColumnsAreRefittedWhenARuleIsAdded) {
+    m_pPage->m_pAlarmList->clearSelection();
+    AnswerNextDialog([](QDialog& d) {
+        auto& dlg = As<CAddModAlarmList>(d);
+        dlg.m_pTarget->setText("operations-team-on-call@example.org");
+        return dlg.OnOK() ? IDOK : IDCANCEL;
+    });
+    m_pPage->OnNewAlarm();
+    QTreeWidget& list = *m_pPage->m_pAlarmList;
+    ASSERT_EQ(list.topLevelItemCount(), 3);
+    // The last column takes what is left; every other one fits its cells.
+    for (int c = 0; c + 1 < list.columnCount(); ++c) {
+        const int nWidth = list.columnWidth(c);
+        list.resizeColumnToContents(c);
+        EXPECT_GE(nWidth, list.columnWidth(c)) << "column " << c;
+    }
+}
+
 TEST_F(NodeTrapNotifyPage, CancelledEditorChangesNothing) {
     Select(m_pPage->m_pTrapList, {0});
     AnswerNextDialog([](QDialog& d) {

@@ -3,17 +3,25 @@
 #include "manager/model/CRuleText.h"
 #include "manager/settings/CAddModAlarmList.h"
 #include "manager/settings/CAddModTrapList.h"
+#include "manager/settings/CExecutableFilter.h"
 #include "manager/settings/RuleProgramFile.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
+#include "tests/support/EventLoopUtil.h"
+#include "tests/support/TestPaths.h"
 
+#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -282,6 +290,39 @@ TEST_F(RuleEditors, TrapEditorEnablesByAction) {
     }
 }
 
+TEST_F(RuleEditors, ProgramDialogListsExecutablesOrAllFiles) {
+    testsupport::TempDir dir;
+    for (const char* name : {"run", "notes.txt"})
+        std::ofstream(dir.File(name)) << "#!/bin/sh\n";
+    std::filesystem::permissions(dir.File("run"), std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(dir.File("sub"));
+    QFileDialog dlg;
+    settings::PrepareProgramDialog(dlg);
+    EXPECT_EQ(dlg.nameFilters(), (QStringList{"実行ファイル (*)", "すべてのファイル (*)"}));
+    dlg.setDirectory(QString::fromStdString(dir.Path()));
+    auto* pProxy = dlg.proxyModel();
+    ASSERT_NE(pProxy, nullptr);
+    auto* pModel = qobject_cast<QFileSystemModel*>(pProxy->sourceModel());
+    ASSERT_NE(pModel, nullptr);
+    auto listed = [&] {
+        QStringList names;
+        const QModelIndex root = pProxy->mapFromSource(pModel->index(dlg.directory().path()));
+        for (int r = 0; r < pProxy->rowCount(root); ++r)
+            names << pProxy->index(r, 0, root).data().toString();
+        names.sort();
+        return names;
+    };
+    const QStringList all{"notes.txt", "run", "sub"};
+    ASSERT_TRUE(testsupport::RunUntil(
+        [&] { return pModel->rowCount(pModel->index(dlg.directory().path())) == 3; }, 5000));
+    EXPECT_EQ(listed(), (QStringList{"run", "sub"}));
+    dlg.selectNameFilter(QStringLiteral("すべてのファイル (*)"));
+    emit dlg.filterSelected(QStringLiteral("すべてのファイル (*)"));
+    EXPECT_EQ(listed(), all);
+    emit dlg.filterSelected(QStringLiteral("実行ファイル (*)"));
+    EXPECT_EQ(listed(), (QStringList{"run", "sub"}));
+}
+
 TEST_F(RuleEditors, ProgramChoiceOffersTheCommandsProgram) {
     struct Case {
         const char* command;
@@ -298,9 +339,11 @@ TEST_F(RuleEditors, ProgramChoiceOffersTheCommandsProgram) {
 
     QString strOffered;
     settings::SetFileOpener([&](QWidget*, const QString&, const QString& strExt,
-                                const QString& strName, const QString&) {
+                                const QString& strName, const QString& strFilter) {
         strOffered = strName;
-        EXPECT_EQ(strExt, "EXE");
+        // A Linux program has no extension to add or to filter by.
+        EXPECT_EQ(strExt, "");
+        EXPECT_EQ(strFilter, "実行ファイル (*);;すべてのファイル (*)");
         return QStringLiteral("/opt/bin/page me");
     });
     CAddModAlarmList dlg;

@@ -203,6 +203,25 @@ TEST_F(MapCanvas, PaintingShowsBackgroundLinesTapSegmentsStateSquaresAndIcons) {
     // State 5 square around pc, no square around a WAN.
     EXPECT_EQ(at(298, 110), mappaint::StateColor(5));
     EXPECT_EQ(at(498, 110), QColor(0, 128, 255));
+
+    // A dotted line (stored with width 1) is drawn as wide as a solid one, at the line size.
+    auto thickness = [](const QImage& img) {
+        int nMost = 0;
+        for (int x = 150; x < 200; ++x) {
+            int n = 0;
+            for (int y = 100; y < 132; ++y)
+                n += QColor(img.pixel(x, y)) == mappaint::StateColor(1);
+            nMost = std::max(nMost, n);
+        }
+        return nMost;
+    };
+    const int nSolid = thickness(image);
+    EXPECT_GT(nSolid, 1);
+    for (auto& pLine : Doc().m_lineList) {
+        pLine->m_nWidth = 1;
+        pLine->m_nStyle = 1;
+    }
+    EXPECT_EQ(thickness(m_pView->RenderImage()), nSolid);
 }
 
 TEST(MapPainter, BackgroundColourAndStateSquareRules) {

@@ -470,6 +470,9 @@ TEST_F(MapDialogs, LineEndChoosesAnInterface) {
     wan.m_nWidth = 3;
     EXPECT_EQ(Drive<CIfIndexSelect>(wan, {[&](CIfIndexSelect& d) {
                                         EXPECT_FALSE(d.InterfaceList()->isEnabled());
+                                        // The list's titles, not a stray default "1".
+                                        EXPECT_EQ(d.InterfaceList()->headerItem()->text(0),
+                                                  "状態 ");
                                         EXPECT_EQ(Control<QLineEdit>(d, "1010")->text(), "cloud");
                                         Click(d, "1");
                                     }}),

@@ -1,11 +1,14 @@
 // Start-up and exit of the manager: the order of the steps, the map chosen, the switches and
-// the shared files a sub-map manager leaves alone.
+// the shared files a sub-map manager leaves alone; opening the manual and the web pages.
+#include "manager/res/VirelResource.h"
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CMapListView.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/shell/DesktopOpen.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "platform/UserProfile.h"
 #include "tests/manager/shell/ShellTestSupport.h"
+#include "tests/support/EventLoopUtil.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -190,5 +194,65 @@ TEST_F(ShellStartup, AMapOnTheCommandLineThatCannotBeOpenedEndsStartUp) {
     EXPECT_FALSE(app.InitInstance({Program("missing.vrm")}, Quick()));
     EXPECT_EQ(app.m_steps.back(), "open failed");
     EXPECT_EQ(messages.size(), 1u);
+    app.ExitInstance();
+}
+
+TEST_F(ShellStartup, ManualCopyrightAndHomePageSayWhyTheyDoNotOpen) {
+    CVIRELApp app;
+    ASSERT_TRUE(app.InitInstance({WriteMap("a.vrm")}, Quick()));
+    std::vector<std::string> messages;
+    SetVirelMessageBoxAnswer([&](const QString& text, unsigned, const QString&) {
+        messages.push_back(text.toStdString());
+        return IDOK;
+    });
+    // Openers that stand for a desktop without xdg-open, one without an application for the
+    // file, and one that opens it (and records what it was given).
+    const std::string noApp = Program("no-app.sh"), opens = Program("opens.sh");
+    const std::string record = Program("opened.txt");
+    auto script = [](const std::string& path, const std::string& body) {
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    script(noApp, "exit 3");
+    script(opens, "echo \"$1\" > '" + record + "'");
+    const std::string pdf = Program("ORVALE.pdf"), copying = Program("COPYING.txt");
+
+    const struct {
+        int nId;
+        std::string opener;
+        bool bFileThere;
+        std::vector<std::string> said; // parts of the one message; empty: none
+    } cases[] = {
+        {ID_HELP_INDEX, "xdg-open", false, {"マニュアル", pdf, "ファイルがありません"}},
+        {ID_HELP, Program("missing-opener"), true, {"マニュアル", pdf, "xdg-utils"}},
+        {ID_COPYING, noApp, true, {"著作権表示", copying, "アプリケーションがありません"}},
+        {ID_HOMEPAGE, noApp, true, {"ホームページ", "https://"}},
+        {ID_HELP_INDEX, opens, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nId);
+        SCOPED_TRACE(c.opener);
+        messages.clear();
+        fs::remove(record);
+        fs::remove(pdf);
+        if (c.bFileThere) {
+            WriteCp932("ORVALE.pdf", "%PDF-1.4\n");
+            WriteCp932("COPYING.txt", "notice\n");
+        }
+        SetDesktopOpenerProgram(QString::fromStdString(c.opener));
+        app.GetMainFrame()->OnCommand(c.nId);
+        if (c.said.empty()) {
+            ASSERT_TRUE(testsupport::RunUntil([&] { return fs::exists(record); }, 10000));
+            PumpEvents(100);
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            continue;
+        }
+        ASSERT_TRUE(testsupport::RunUntil([&] { return !messages.empty(); }, 10000));
+        ASSERT_EQ(messages.size(), 1u);
+        for (const std::string& part : c.said)
+            EXPECT_NE(messages[0].find(part), std::string::npos) << messages[0];
+    }
+    SetDesktopOpenerProgram({});
+    SetVirelMessageBoxAnswer({});
     app.ExitInstance();
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -167,4 +168,18 @@ TEST(ShippedFiles, TheBuiltProgramFolderHoldsWhatTheProgramsOpen) {
             bFound = bFound || icon.contains(QString::fromLatin1(marker));
         EXPECT_TRUE(bFound) << marker;
     }
+}
+
+TEST(ShippedFiles, TheManualSaysWhatABrokenSoundFileDoes) {
+    const char* pszSource = std::getenv("ORVALE_SOURCE_DIR");
+    ASSERT_NE(pszSource, nullptr);
+    std::string html;
+    ASSERT_TRUE(
+        platform::ReadWholeFile(std::string(pszSource) + "/tools/shipfiles/ORVALE.html", html));
+    const size_t nStart = html.find("<h2>3."), nEnd = html.find("<h2>4.");
+    ASSERT_LT(nStart, nEnd);
+    const std::string section = html.substr(nStart, nEnd - nStart);
+    // A missing file is logged; a truncated one plays nothing and logs nothing.
+    EXPECT_NE(section.find("イベント一覧に記録されます"), std::string::npos);
+    EXPECT_NE(section.find("イベント一覧にも何も記録されません"), std::string::npos);
 }

@@ -3,14 +3,21 @@
 #include "common/charset/Charset.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/SpawnProcess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSettings>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 namespace {
 std::unique_ptr<testsupport::TempDir> g_config;
@@ -25,6 +32,9 @@ char* g_argv[] = {g_arg0, nullptr};
 class ShellEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // A test of real window stacking gets its own X server without a window manager.
+        if (std::getenv("ORVALE_TEST_XVFB"))
+            StartXServer();
         g_config = std::make_unique<testsupport::TempDir>();
         setenv("XDG_CONFIG_HOME", g_config->Path().c_str(), 1);
         g_app = std::make_unique<QApplication>(g_argc, g_argv);
@@ -34,7 +44,41 @@ public:
     void TearDown() override {
         g_app.reset();
         g_config.reset();
+        if (m_xServer > 0) {
+            kill(m_xServer, SIGTERM);
+            waitpid(m_xServer, nullptr, 0);
+        }
+        m_xFolder.reset();
     }
+
+private:
+    void StartXServer() {
+        m_xFolder = std::make_unique<testsupport::TempDir>();
+        const std::string out = m_xFolder->File("xvfb.out");
+        // -displayfd: the server picks a free display and writes its number to its output.
+        m_xServer = testsupport::SpawnWithOutput(
+            {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, out,
+            {"PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")});
+        ASSERT_GT(m_xServer, 0);
+        // No event loop yet: poll the output until the number is there.
+        std::string display;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (display.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(out);
+            std::string line;
+            while (std::getline(in, line))
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                    display = line;
+            if (display.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_FALSE(display.empty()) << "Xvfb gave no display";
+        setenv("DISPLAY", (":" + display).c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+
+    pid_t m_xServer = -1;
+    std::unique_ptr<testsupport::TempDir> m_xFolder;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_pEnvironment =

@@ -336,7 +336,7 @@ TEST_F(ShellWiring, MapWideRulesAreAddedAndEditedOnTheLogPage) {
             opened.push_back("alarm " + pAlarm->m_strLevel);
             pAlarm->m_pLevel->setCurrentText("LOW");
             pAlarm->m_pNotifyRecovery->setChecked(true);
-            pAlarm->m_pTarget->setText("ops@example.org");
+            pAlarm->m_pTarget->setText("operations-team-on-call@example.org");
             return pAlarm->OnOK() ? IDOK : IDCANCEL;
         }
         if (auto* pTrap = dynamic_cast<CAddModTrapList*>(&d)) {
@@ -352,9 +352,18 @@ TEST_F(ShellWiring, MapWideRulesAreAddedAndEditedOnTheLogPage) {
     page.findChild<QPushButton*>("1168")->click();
     settings::SetModalAnswer({});
     EXPECT_EQ(opened, (std::vector<std::string>{"alarm OFF", "trap LOW old"}));
+    // The lists are refitted to the rules added: every column but the last fits its cells.
+    for (QTreeWidget* pList : {page.TrapList(), page.AlarmList()}) {
+        ASSERT_NE(pList, nullptr);
+        for (int c = 0; c + 1 < pList->columnCount(); ++c) {
+            const int nWidth = pList->columnWidth(c);
+            pList->resizeColumnToContents(c);
+            EXPECT_GE(nWidth, pList->columnWidth(c)) << pList->objectName().toStdString() << c;
+        }
+    }
     page.OnOK();
     ASSERT_EQ(alarms.size(), 2u);
-    EXPECT_EQ(alarms[0].rfind("LOW:MAIL:ops@example.org", 0), 0u) << alarms[0];
+    EXPECT_EQ(alarms[0].rfind("LOW:MAIL:operations-team-on-call@example.org", 0), 0u) << alarms[0];
     EXPECT_EQ(alarms[1], "HIGH_NOR:MAIL:a@example.org\tT\tB\t:");
     ASSERT_EQ(traps.size(), 1u);
     EXPECT_EQ(traps[0], "LOW:ANY:EXEC:/bin/true\t:new");
