@@ -285,7 +285,9 @@ void RemoveSnmpDeadline(uint64_t id) {
 void InitSnmpLibrary(const std::string& strAppType, const std::string& strProgramFolder) {
     if (g_bStarted)
         return;
-    std::string base = strProgramFolder.empty() ? platform::GetProgramFolder() : strProgramFolder;
+    // The library takes a relative folder as one below "/" when it creates it.
+    std::string base = strProgramFolder.empty() ? platform::GetProgramFolder()
+                                                : platform::AbsolutePath(strProgramFolder);
     if (base.back() != '/')
         base += '/';
     std::string mibs = NoSlash(platform::ResolveInFolder(base, "Mibs"));

@@ -122,7 +122,8 @@ std::string FixOctetString(const variable_list* pVar, const std::string& strPrin
         if (tree* tp = FirstLabelNode(strPrinted)) {
             std::string tc = TcName(tp);
             if (!tc.empty()) {
-                if (tc.find("Display") == std::string::npos)
+                // OwnerString is DisplayString text without the display hint.
+                if (tc.find("Display") == std::string::npos && tc != "OwnerString")
                     return strPrinted; // a binary type: keep the hex
                 for (char& c : bytes)
                     if (static_cast<unsigned char>(c) < 0x20)

@@ -335,7 +335,8 @@ public:
     std::string GetRecentLogText(int nCount) const;
     void BuildReportMail(std::vector<std::string>& parts) const;
     void DailyJobs();
-    void SaveReportFiles();
+    // Empty when every file was written, else the first failure: "path: reason".
+    std::string SaveReportFiles();
     void CheckForUpdate();
     // Report pieces: the text without its mail header, the event CSV lines, file names.
     std::string MakeReportText(int64_t tNow) const;

@@ -149,6 +149,9 @@ public:
     void BeginRun();
     void EndRun(bool bFailed);
     void OnRequestDone();
+    // Stores the answer of one of the optional groups' walks; false for any other entry.
+    bool StoreGroupWalk(const std::string& entry, const std::string& text,
+                        const std::vector<std::string>& lines);
     void OnHistoryWalkDone();
     void UpdateButtons();
     void UpdateStatusText();

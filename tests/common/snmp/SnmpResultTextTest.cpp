@@ -153,6 +153,9 @@ TEST(SnmpResultText, NamesAndOctetStringsThroughTheMib) {
     EXPECT_EQ(fix("sysLocation.0", "監視室"), "sysLocation.0=STRING: 監視室");
     EXPECT_EQ(fix("sysLocation.0", "\x8A\xC4\x8E\x8B"), "sysLocation.0=STRING: 監視");
     EXPECT_EQ(fix("sysLocation.0", "\xB4\xC6\xBB\xEB"), "sysLocation.0=STRING: 監視");
+    // An RMON owner is text too, though its convention has no display hint.
+    EXPECT_EQ(fix("etherStatsOwner.1", "\x89\x5E\x97\x70 \x83\x49\x81\x5B\x83\x69\x81\x5B"),
+              "etherStatsOwner.1=STRING: 運用 オーナー");
     // A binary textual convention stays hex; so do bytes that are no text.
     std::string mac = fix("ifPhysAddress.1", std::string("\x8A\xC4\x8E\x8B\x00\x01", 6));
     EXPECT_EQ(mac.rfind("ifPhysAddress.1=", 0), 0u) << mac;
