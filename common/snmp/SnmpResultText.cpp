@@ -275,6 +275,18 @@ std::string GetNumericOid(const std::string& strName) {
     return s;
 }
 
+std::string FirstUnknownName(const std::string& strNames) {
+    size_t pos = 0;
+    while ((pos = strNames.find_first_not_of(" \t", pos)) != std::string::npos) {
+        const size_t end = strNames.find_first_of(" \t", pos);
+        const std::string name = strNames.substr(pos, end - pos);
+        if (GetNumericOid(name) == "UnknowOID")
+            return name;
+        pos = end;
+    }
+    return {};
+}
+
 std::string GetMibTypeName(int nType) {
     switch (nType) {
     case 1:

@@ -157,7 +157,11 @@ void CSnmpDeviceScreen::OnGet() {
         StartProgressTimer();
         m_bWalking = true;
     } else {
-        MibToolsHost().MessageBox(this, FailureMessage());
+        // The channel's reason (an object name that cannot be parsed, ...) follows the message.
+        const QString reason = QString::fromStdString(m_api.m_strErrorText);
+        MibToolsHost().MessageBox(this, reason.isEmpty()
+                                            ? FailureMessage()
+                                            : FailureMessage() + QLatin1Char('\n') + reason);
         m_api.Reset();
     }
     UpdateButtons();

@@ -197,9 +197,11 @@ public:
     // The tick walks the whole map on every pass and recomputes the map state on every tick,
     // as it did before the index; for comparisons and the benchmark.
     bool m_bScanWholeMap = false;
-    void StartPollingRequest(CPolling& polling, int nMode, const std::string& strHost,
-                             const std::string& strUser, const std::string& strPassword,
-                             int nTimeout, int nRetry);
+    // Empty when the request left, else the object name that could not be parsed (or "" too
+    // when another local failure kept it back).
+    std::string StartPollingRequest(CPolling& polling, int nMode, const std::string& strHost,
+                                    const std::string& strUser, const std::string& strPassword,
+                                    int nTimeout, int nRetry);
     void StartInterfacePoll(CInterface& iface, int nMode, const std::string& strHost,
                             const std::string& strUser, const std::string& strPassword,
                             int nTimeout, int nRetry);

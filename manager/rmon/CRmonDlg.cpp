@@ -587,10 +587,17 @@ void CRmonDlg::OnGet() {
         m_apiHistory.Reset();
         ShowPicture(kPicIdle);
         ClearFetchResults();
-        m_strFailure = QString::fromUtf8(CRmonDlg::kCannotStart);
+        m_strFailure = CannotStartText();
     }
     UpdateButtons();
     UpdateStatusText();
+}
+
+QString CRmonDlg::CannotStartText() const {
+    const QString text = QString::fromUtf8(kCannotStart);
+    return m_api.m_strErrorText.empty()
+               ? text
+               : text + QStringLiteral("（%1）").arg(QString::fromStdString(m_api.m_strErrorText));
 }
 
 void CRmonDlg::OnProgressTimer() {
@@ -690,7 +697,7 @@ void CRmonDlg::OnRequestDone() {
         if (m_apiHistory.m_nState == CSnmpApi::kStateIdle)
             EndRun(false);
     } else if (!StartNextRequest()) {
-        m_strFailure = QString::fromUtf8(CRmonDlg::kCannotStart);
+        m_strFailure = CannotStartText();
         EndRun(true);
     } else {
         UpdateButtons();

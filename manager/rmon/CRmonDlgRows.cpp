@@ -83,7 +83,7 @@ void CRmonDlg::StartRowChange(bool bWriteOwner, const std::string& strOwner) {
         m_api.Reset();
         ShowPicture(kPicIdle);
         m_RequestQueue.clear();
-        m_strFailure = QString::fromUtf8(kCannotStart);
+        m_strFailure = CannotStartText();
     }
     UpdateButtons();
     UpdateStatusText();

@@ -2,6 +2,7 @@
 #include "tests/common/snmp/SnmpTestEnv.h"
 
 #include "common/snmp/MibTree.h"
+#include "common/snmp/SnmpLibrary.h"
 #include "common/snmp/SnmpResultText.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -121,6 +122,10 @@ TEST(SnmpResultText, EngineIdTexts) {
 
 TEST(SnmpResultText, NamesAndOctetStringsThroughTheMib) {
     snmptest::StartLibrary();
+    EXPECT_EQ(StandardModulesMissingText(), "") << "the program folder has them";
+    EXPECT_EQ(FirstUnknownName("sysDescr.0\tnoSuchObjectAnywhere.0 ifIndex.1"),
+              "noSuchObjectAnywhere.0");
+    EXPECT_EQ(FirstUnknownName(" sysDescr.0\tifIndex.1 "), "");
     EXPECT_EQ(GetNumericOid("sysDescr.0"), "1.3.6.1.2.1.1.1.0");
     EXPECT_EQ(GetNumericOid("IF-MIB::ifDescr"), "1.3.6.1.2.1.2.2.1.2");
     EXPECT_EQ(GetNumericOid("noSuchObjectAnywhere"), "UnknowOID");

@@ -125,7 +125,7 @@ TEST_F(InterfaceScanLab, RegistersThePollingsTheDeviceAnswers) {
         return IDOK;
     });
     Page().OnAutoPollings();
-    EXPECT_EQ(Page().m_pProgressText->text(), "0/6完了");
+    EXPECT_EQ(Page().m_pProgressText->text(), "1/6完了") << "TCP:broken cannot start: done";
     EXPECT_FALSE(Page().m_pPollAuto->isEnabled());
     ASSERT_TRUE(
         testsupport::RunEventsUntil([&] { return Page().m_pPollAuto->isEnabled(); }, 20000));

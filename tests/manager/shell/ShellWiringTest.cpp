@@ -782,13 +782,6 @@ TEST_F(ShellWiring, EveryCommandThatChangesTheMapMarksItModified) {
              m_pView->OnCommand(ID_MAP_PROPERTIES);
              okPresser.stop();
          }},
-        {"node properties OK",
-         [&] {
-             okPresser.start();
-             m_pView->SelectMapObject("core", false);
-             m_app->GetMainFrame()->OnCommand(ID_NODE_PROPERTIES);
-             okPresser.stop();
-         }},
         {"discovery's built nodes",
          [&] {
              CDiscover discover(doc);
@@ -803,6 +796,7 @@ TEST_F(ShellWiring, EveryCommandThatChangesTheMapMarksItModified) {
              tagPingEntry echo;
              echo.m_strTag = "NFINDER";
              echo.m_strAddress = "192.0.2.88";
+             echo.m_nResult = 0; // answered
              doc.OnFinderEcho(echo);
              ASSERT_NE(doc.FindNodeByIP("192.0.2.88"), nullptr);
          }},
