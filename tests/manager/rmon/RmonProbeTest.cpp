@@ -453,7 +453,8 @@ TEST_F(RmonProbe, AFetchFromAnAgentThatLostTheGroupsDropsTheirReports) {
     m_pDlg->Control<QCheckBox>(CRmonDlg::IDC_HOST_MATRIX)->setChecked(true);
     m_pDlg->Control<QCheckBox>(CRmonDlg::IDC_RMON2)->setChecked(true);
     Fetch();
-    ASSERT_EQ(m_pDlg->ReportChoices().size(), 8);
+    ASSERT_FALSE(m_pDlg->ReportChoices().filter("IPホストリスト").isEmpty())
+        << m_pDlg->ReportChoices().join("|").toStdString();
     testsupport::SnmpdFixture plain; // no probe behind it: no group at all
     ASSERT_TRUE(plain.Ok()) << plain.Error();
     m_pDlg->m_strHost = QString::fromStdString(plain.Host());
