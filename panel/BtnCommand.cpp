@@ -5,9 +5,23 @@
 
 namespace {
 
+// The agent's address without the SNMP port this system appends ("host:port", "[v6]:port"):
+// a command is handed an address.
+std::string AddressWithoutPort(const std::string& strAgent) {
+    const size_t colon = strAgent.rfind(':');
+    if (colon == std::string::npos || colon + 1 == strAgent.size() ||
+        strAgent.find_first_not_of("0123456789", colon + 1) != std::string::npos)
+        return strAgent;
+    if (strAgent.front() == '[' && colon > 1 && strAgent[colon - 1] == ']')
+        return strAgent.substr(1, colon - 2);
+    if (strAgent.find(':') != colon)
+        return strAgent; // a bare IPv6 address
+    return strAgent.substr(0, colon);
+}
+
 std::string Replacement(std::string_view token, const CTrovisSettings& s) {
     if (token == "##IP")
-        return s.m_strAddress;
+        return AddressWithoutPort(s.m_strAddress);
     if (token == "##COMORUSER")
         return s.m_strComOrUser;
     if (token == "##PASSWORD")

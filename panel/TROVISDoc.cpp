@@ -258,7 +258,6 @@ void CTROVISDoc::PollCycleAt(std::int64_t tNow) {
         if (m_settings.m_strAddress.empty() || !m_settings.m_bPollingEnabled)
             return;
         m_settings.m_bRefresh = false;
-        ++m_nPollNumber;
         // Texts still waiting already ask for the same objects: an agent slower than the
         // interval must not make the queues grow without end.
         if (m_portQueue.empty())
@@ -350,10 +349,8 @@ void CTROVISDoc::Collect(CSnmpApi& snmp, Channel channel) {
     snmp.Reset();
     if (nCode == 0)
         AddEvent("ポーリング成功", text, 0);
-    else if (m_nFailureLoggedPoll != m_nPollNumber || m_nPollNumber == 0) {
-        m_nFailureLoggedPoll = m_nPollNumber;
-        AddEvent("ポーリング失敗", text, 2);
-    }
+    else
+        AddEvent("ポーリング失敗", text, 2); // one per failed request
     if (channel == Channel::Port)
         UpdatePorts(nCode, full);
     else

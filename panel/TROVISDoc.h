@@ -84,7 +84,4 @@ private:
     std::string BitmapPath(const std::string& strName) const;
 
     viewer::CViewerEventList* m_pEvents = nullptr;
-    // One poll asks on both channels: an agent that does not answer is logged once per poll.
-    unsigned m_nPollNumber = 0;
-    unsigned m_nFailureLoggedPoll = 0;
 };

@@ -16,6 +16,9 @@ case "$which" in
 esac
 bash tools/install-deps.sh
 
+# shellcheck source=tools/lib/build-dir.sh
+. tools/lib/build-dir.sh
+build_dir_for_here build
 cmake -S . -B build -G Ninja >/dev/null
 # The panel's ports open the other two viewers.
 ninja -C build TROVIS traffic ZANKO
@@ -25,12 +28,25 @@ ninja -C build TROVIS traffic ZANKO
 demo_require_display demo "$program" "tools/demo.sh $which"
 demo_make_workdir orvale-demo
 port=$(demo_free_port)
+extra=()
+community=public
+if [ "$which" = panel ]; then
+  # The panel's port commands write ifAdminStatus of ports 1 to 4: a community of this run only
+  # may write there and nowhere else, and the values live in a handler of the demo, never in
+  # the machine's interfaces.
+  community=$(python3 -c 'import secrets; print("demo-" + secrets.token_hex(8))')
+  extra=("com2sec demowriter 127.0.0.1 $community"
+    "group demowriters v1 demowriter" "group demowriters v2c demowriter"
+    "view demoall included .1" "view demoports included .1.3.6.1.2.1.2.2.1.7"
+    "access demowriters \"\" any noauth exact demoall demoports none"
+    "pass_persist .1.3.6.1.2.1.2.2.1.7 /usr/bin/python3 $PWD/tools/lib/demo-ports.py")
+fi
 demo_start_snmpd demo "$port" "sysname orvale-demo-agent" "sysdescr ORVALE demo agent" \
-  "sysservices 72" || exit 1
+  "sysservices 72" "${extra[@]}" || exit 1
 
 echo "demo: snmpd (pid $snmpd_pid) answers on 127.0.0.1:$port; starting $program"
 # The community goes through the environment, never on the command line.
-export ORVALE_COMORUSER=public
+export ORVALE_COMORUSER=$community
 agent=(/IP=127.0.0.1:$port /SnmpMode=2 /Timeout=3 /Retry=1)
 case "$which" in
   zanko) build/ORVALE/ZANKO "${agent[@]}" /PollInt=10 build/ORVALE/zanko/ifTable.zko ;;

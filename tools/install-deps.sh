@@ -17,6 +17,14 @@ packages=(
   clang libclang-rt-dev
 )
 
+# The standard MIB modules (SNMPv2-MIB, IF-MIB, HOST-RESOURCES-MIB ...) are not in libsnmp-base:
+# Debian ships them in snmp-mibs-downloader (non-free). Taken where this machine's apt offers
+# it; elsewhere the README names the other ways to get them.
+if ! dpkg-query -W -f='${Status}' snmp-mibs-downloader 2>/dev/null | grep -q "install ok installed" &&
+  apt-cache policy snmp-mibs-downloader 2>/dev/null | grep -q 'Candidate: [^(]'; then
+  packages+=(snmp-mibs-downloader)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

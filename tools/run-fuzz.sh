@@ -11,6 +11,9 @@ shift || true
 jobs=${ORVALE_JOBS:-4}
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 
+# shellcheck source=tools/lib/build-dir.sh
+. tools/lib/build-dir.sh
+build_dir_for_here build-fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVALE_FUZZ=ON -DORVALE_TESTS=OFF -DORVALE_BENCH=OFF >/dev/null
 ninja -C build-fuzz -j "$jobs" fuzz_targets

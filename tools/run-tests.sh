@@ -10,8 +10,12 @@ jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export QT_QPA_PLATFORM=offscreen
 
+# shellcheck source=tools/lib/build-dir.sh
+. tools/lib/build-dir.sh
+
 run_build() {
   local dir=$1; shift
+  build_dir_for_here "$dir"
   cmake -S . -B "$dir" -G Ninja -DORVALE_BENCH=ON "$@" >/dev/null
   ninja -C "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2)

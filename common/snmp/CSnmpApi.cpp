@@ -658,6 +658,9 @@ bool CSnmpApi::SendRequest() {
         for (const auto& name : m_pReq->m_objects) {
             std::vector<unsigned long> o;
             if (!ParseOid(name, o) || (m_nRequest == kRequestWalk && m_pReq->m_walkRoot.empty())) {
+                // Mostly a module that is not loaded: the screens name the object.
+                m_strErrorText =
+                    "MIBオブジェクト " + name.substr(0, kMaxName) + " を解釈できません";
                 snmp_free_pdu(pdu);
                 CloseSession();
                 Finish(kErrorLocal);

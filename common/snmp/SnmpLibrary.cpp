@@ -1,6 +1,7 @@
 #include "common/snmp/SnmpLibrary.h"
 
 #include "common/snmp/SnmpDeadline.h"
+#include "common/snmp/SnmpResultText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TickCount.h"
 
@@ -16,7 +17,9 @@
 #include <climits>
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sys/epoll.h>
@@ -253,6 +256,7 @@ std::string NoSlash(std::string s) {
 
 std::string g_strTmpFolder;
 std::string g_strAppType;
+std::string g_strProgramFolder;
 
 // Net-SNMP's persistent files hold keys: owner-only.
 void ProtectPersistentFiles(const std::string& strAppType) {
@@ -285,7 +289,9 @@ void RemoveSnmpDeadline(uint64_t id) {
 void InitSnmpLibrary(const std::string& strAppType, const std::string& strProgramFolder) {
     if (g_bStarted)
         return;
-    std::string base = strProgramFolder.empty() ? platform::GetProgramFolder() : strProgramFolder;
+    // The library takes a relative folder as one below "/" when it creates it.
+    std::string base = strProgramFolder.empty() ? platform::GetProgramFolder()
+                                                : platform::AbsolutePath(strProgramFolder);
     if (base.back() != '/')
         base += '/';
     std::string mibs = NoSlash(platform::ResolveInFolder(base, "Mibs"));
@@ -293,6 +299,7 @@ void InitSnmpLibrary(const std::string& strAppType, const std::string& strProgra
     std::string tmp = NoSlash(platform::ResolveInFolder(base, "Tmp"));
     g_strTmpFolder = tmp;
     g_strAppType = strAppType;
+    g_strProgramFolder = base;
 
     // The library's choice between STRING and Hex-STRING and its number formats must not
     // follow the user's locale.
@@ -318,6 +325,28 @@ void InitSnmpLibrary(const std::string& strAppType, const std::string& strProgra
     umask(old);
     g_bStarted = true;
     UpdateSnmpPump();
+    const std::string missing = StandardModulesMissingText();
+    if (!missing.empty())
+        std::fprintf(stderr, "%s\n", missing.c_str());
+}
+
+std::string StandardModulesMissingText() {
+    std::string names;
+    for (const char* name : {"SNMPv2-MIB::sysUpTime", "IF-MIB::ifIndex"}) {
+        if (GetNumericOid(name) != "UnknowOID")
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names.append(name, std::strchr(name, ':'));
+    }
+    if (names.empty())
+        return {};
+    const std::string mibs = NoSlash(platform::ResolveInFolder(g_strProgramFolder, "Mibs"));
+    return "標準MIBモジュール（" + names +
+           "）を読み込めません。sysUpTime.0 などの名前は解釈できません。" +
+           "snmp-mibs-downloader パッケージを入れてビルドし直すか（tools/install-deps.sh）、" +
+           "モジュールのファイルを " + mibs +
+           " に置いてください（README の \"Standard MIB modules\"）。";
 }
 
 void ShutdownSnmpLibrary(const std::string& strAppType) {

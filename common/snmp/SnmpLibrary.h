@@ -20,6 +20,10 @@ inline constexpr const char* kSnmpAppZanko = "ORVALE_ZANKO";
 // and the pump. strProgramFolder may be empty for platform::GetProgramFolder().
 void InitSnmpLibrary(const std::string& strAppType, const std::string& strProgramFolder = {});
 
+// Empty when the standard modules SNMPv2-MIB and IF-MIB are loaded; else what is missing and
+// how to get it, for the programs to say at start. InitSnmpLibrary writes it to stderr too.
+std::string StandardModulesMissingText();
+
 // Stops the pump, then shuts the library down (which writes its persistent data, owner-only).
 void ShutdownSnmpLibrary(const std::string& strAppType);
 

@@ -122,7 +122,8 @@ std::string FixOctetString(const variable_list* pVar, const std::string& strPrin
         if (tree* tp = FirstLabelNode(strPrinted)) {
             std::string tc = TcName(tp);
             if (!tc.empty()) {
-                if (tc.find("Display") == std::string::npos)
+                // OwnerString is DisplayString text without the display hint.
+                if (tc.find("Display") == std::string::npos && tc != "OwnerString")
                     return strPrinted; // a binary type: keep the hex
                 for (char& c : bytes)
                     if (static_cast<unsigned char>(c) < 0x20)
@@ -272,6 +273,18 @@ std::string GetNumericOid(const std::string& strName) {
         s += std::to_string(buf[i]);
     }
     return s;
+}
+
+std::string FirstUnknownName(const std::string& strNames) {
+    size_t pos = 0;
+    while ((pos = strNames.find_first_not_of(" \t", pos)) != std::string::npos) {
+        const size_t end = strNames.find_first_of(" \t", pos);
+        const std::string name = strNames.substr(pos, end - pos);
+        if (GetNumericOid(name) == "UnknowOID")
+            return name;
+        pos = end;
+    }
+    return {};
 }
 
 std::string GetMibTypeName(int nType) {

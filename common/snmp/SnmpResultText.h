@@ -45,6 +45,9 @@ std::string FindIndexByValue(const std::string& strText, const std::string& strN
 
 // Dotted numeric form of an object name, "UnknowOID" when it cannot be parsed.
 std::string GetNumericOid(const std::string& strName);
+// The first of the names (separated by tabs or blanks) that cannot be parsed; empty when all
+// can (a module that defines it is not loaded, or the name is wrong).
+std::string FirstUnknownName(const std::string& strNames);
 // Name of a MIB tree node type ("OCTET STRING", "Counter32", " NOTIFICATION-TYPE", "TREE" ...).
 std::string GetMibTypeName(int nType);
 // -1, 0, 1 by object identifiers; -1 when a cannot be parsed, 1 when b cannot.

@@ -99,7 +99,7 @@ CSnmpDeviceScreen::~CSnmpDeviceScreen() = default;
 bool CSnmpDeviceScreen::OpenForNode(const CVIRELDoc& doc, const CNodeNetwork& node) {
     const tagNodeSnmp snmp = node.GetSnmpSettings(doc);
     m_strNode = QString::fromStdString(node.m_strName);
-    m_strHost = QString::fromStdString(node.m_strAddress); // these screens never add the port
+    m_strHost = QString::fromStdString(snmp.strHost); // with the node's own SNMP port
     m_strRetry = QString::number(static_cast<unsigned>(snmp.nRetry));
     m_strTimeout = QString::number(static_cast<unsigned>(snmp.nTimeout));
     m_nSnmpMode = snmp.nMode - 1;
@@ -157,7 +157,11 @@ void CSnmpDeviceScreen::OnGet() {
         StartProgressTimer();
         m_bWalking = true;
     } else {
-        MibToolsHost().MessageBox(this, FailureMessage());
+        // The channel's reason (an object name that cannot be parsed, ...) follows the message.
+        const QString reason = QString::fromStdString(m_api.m_strErrorText);
+        MibToolsHost().MessageBox(this, reason.isEmpty()
+                                            ? FailureMessage()
+                                            : FailureMessage() + QLatin1Char('\n') + reason);
         m_api.Reset();
     }
     UpdateButtons();

@@ -138,7 +138,8 @@ public:
     int m_nLogLimit = kLogLimitMonth;
     CSnmpApi m_snmp;
     std::string m_strPrevResult;
-    bool m_bMissingLogged = false; // "not in the answer" is logged once per polling
+    bool m_bMissingLogged = false;     // "not in the answer" is logged once per polling
+    bool m_bUnknownNameLogged = false; // so is a name that cannot be parsed
     CCheckTCP m_tcp;
     std::string m_strDescription;
     CExec m_exec;

@@ -197,9 +197,11 @@ public:
     // The tick walks the whole map on every pass and recomputes the map state on every tick,
     // as it did before the index; for comparisons and the benchmark.
     bool m_bScanWholeMap = false;
-    void StartPollingRequest(CPolling& polling, int nMode, const std::string& strHost,
-                             const std::string& strUser, const std::string& strPassword,
-                             int nTimeout, int nRetry);
+    // Empty when the request left, else the object name that could not be parsed (or "" too
+    // when another local failure kept it back).
+    std::string StartPollingRequest(CPolling& polling, int nMode, const std::string& strHost,
+                                    const std::string& strUser, const std::string& strPassword,
+                                    int nTimeout, int nRetry);
     void StartInterfacePoll(CInterface& iface, int nMode, const std::string& strHost,
                             const std::string& strUser, const std::string& strPassword,
                             int nTimeout, int nRetry);
@@ -335,7 +337,8 @@ public:
     std::string GetRecentLogText(int nCount) const;
     void BuildReportMail(std::vector<std::string>& parts) const;
     void DailyJobs();
-    void SaveReportFiles();
+    // Empty when every file was written, else the first failure: "path: reason".
+    std::string SaveReportFiles();
     void CheckForUpdate();
     // Report pieces: the text without its mail header, the event CSV lines, file names.
     std::string MakeReportText(int64_t tNow) const;

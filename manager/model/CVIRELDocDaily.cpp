@@ -1,5 +1,7 @@
 // The jobs of a new day: the report mail, the event-log rewrite, the report files, the value
 // logs and the update check; and the report files themselves.
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "common/charset/Charset.h"
@@ -10,8 +12,10 @@
 
 namespace {
 
-// Report files are CP932 text with CR LF line ends.
-bool WriteReportFile(const std::string& strPath, const std::string& strText) {
+// Report files are CP932 text with CR LF line ends. A failure is kept in strFailure (the
+// first one only): "path: reason".
+void WriteReportFile(const std::string& strPath, const std::string& strText,
+                     std::string& strFailure) {
     std::string crlf;
     crlf.reserve(strText.size() + strText.size() / 16);
     for (char c : strText) {
@@ -20,7 +24,9 @@ bool WriteReportFile(const std::string& strPath, const std::string& strText) {
         }
         crlf += c;
     }
-    return platform::WriteFileAtomic(strPath, charset::Utf8ToCp932(crlf));
+    errno = 0;
+    if (!platform::WriteFileAtomic(strPath, charset::Utf8ToCp932(crlf)) && strFailure.empty())
+        strFailure = strPath + ": " + (errno ? std::strerror(errno) : "書き込めません");
 }
 
 // The folder setting is put in front of the names as it stands; "\" separates here as "/".
@@ -65,18 +71,19 @@ void CVIRELDoc::DailyJobs() {
     CheckForUpdate();
 }
 
-void CVIRELDoc::SaveReportFiles() {
+std::string CVIRELDoc::SaveReportFiles() {
     const int64_t tNow = Now();
     const std::string title = MakeReportTitle();
     const std::string fileDate = FormatReportDate(tNow, "%Y-%m-%d");
     const std::string date = FormatReportDate(tNow, "%Y/%m/%d");
     // A file that cannot be written is skipped; the others are still tried.
+    std::string failure;
     WriteReportFile(ReportPath(m_strLogSaveDir, title + "-" + fileDate + ".txt"),
-                    MakeReportText(tNow));
+                    MakeReportText(tNow), failure);
     WriteReportFile(ReportPath(m_strLogSaveDir, title + "-" + fileDate + ".csv"),
-                    "\"" + date + "のイベントログ\"\n" + MakeEventCsv(tNow));
+                    "\"" + date + "のイベントログ\"\n" + MakeEventCsv(tNow), failure);
     if (m_plogSave.empty()) {
-        return;
+        return failure;
     }
     for (const auto& [name, pObject] : m_objectMap) {
         if (pObject->m_strKind != "NODE") {
@@ -91,10 +98,11 @@ void CVIRELDoc::SaveReportFiles() {
                 WriteReportFile(ReportPath(m_strLogSaveDir, title + "-" + pObject->m_strName + "-" +
                                                                 pPolling->m_strId + "-" + fileDate +
                                                                 ".csv"),
-                                "\"" + date + "のポーリングログ\"\n" + csv);
+                                "\"" + date + "のポーリングログ\"\n" + csv, failure);
             }
         }
     }
+    return failure;
 }
 
 void CVIRELDoc::CheckForUpdate() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/snmp/CSnmpApi.h"
+#include "common/snmp/SnmpResultText.h"
 #include "common/text/TextUtil.h"
 #include "manager/model/CMonitorHooks.h"
 #include "manager/model/CVIRELDoc.h"
@@ -222,8 +223,17 @@ void CVIRELDoc::VisitPollings(CNodeNetwork& node, int64_t now) {
             StartTcpCheck(polling, node.m_strAddress, def);
         } else if (text::StartsWith(def, "MIBGET")) {
             if (polling.m_snmp.m_nState == CSnmpApi::kStateIdle && CanStartSnmpRequest()) {
-                StartPollingRequest(polling, snmp.nMode, snmp.strHost, snmp.strComOrUser,
-                                    snmp.strPasswd, snmp.nTimeout, snmp.nRetry);
+                const std::string unknown =
+                    StartPollingRequest(polling, snmp.nMode, snmp.strHost, snmp.strComOrUser,
+                                        snmp.strPasswd, snmp.nTimeout, snmp.nRetry);
+                // Such a polling never reports a state: say once which name is at fault.
+                if (!unknown.empty() && !polling.m_bUnknownNameLogged) {
+                    polling.m_bUnknownNameLogged = true;
+                    AddEventLog(
+                        1, kTypeMonitor, node.m_strName,
+                        GetPollingDisplayName(polling) + ": MIBオブジェクト " + unknown +
+                            " を解釈できません（名前の誤りか、定義するMIBモジュールがありません）");
+                }
             } else {
                 polling.m_tLastPoll = tOld + kBusyRetryDelay;
                 polling.m_bPollAgain = bPollAgain; // a found process is still polled at once
@@ -452,21 +462,22 @@ void CVIRELDoc::TakeStaleSchedule() {
     }
 }
 
-void CVIRELDoc::StartPollingRequest(CPolling& polling, int nMode, const std::string& strHost,
-                                    const std::string& strUser, const std::string& strPassword,
-                                    int nTimeout, int nRetry) {
+std::string CVIRELDoc::StartPollingRequest(CPolling& polling, int nMode, const std::string& strHost,
+                                           const std::string& strUser,
+                                           const std::string& strPassword, int nTimeout,
+                                           int nRetry) {
     CSnmpApi& snmp = polling.m_snmp;
     if (snmp.m_nState != CSnmpApi::kStateIdle) {
-        return;
+        return {};
     }
     const std::string& def = polling.m_strDefinition;
     const size_t colon = def.find(':');
     if (colon == std::string::npos) {
-        return;
+        return {};
     }
     const size_t end = def.find_first_of("<>=!:#?", colon + 1);
     if (end == std::string::npos) {
-        return;
+        return {};
     }
     const std::string expression = def.substr(colon + 1, end - colon - 1);
     const std::string mode = def.substr(def.rfind(':') + 1);
@@ -486,9 +497,11 @@ void CVIRELDoc::StartPollingRequest(CPolling& polling, int nMode, const std::str
         bSent = snmp.Get(nMode, strHost, strUser, strPassword,
                          CPolling::GetVariableList(expression), nTimeout, nRetry);
     }
-    if (!bSent) {
-        snmp.Reset();
+    if (bSent) {
+        return {};
     }
+    snmp.Reset();
+    return FirstUnknownName(mode == "AMAP" ? expression : CPolling::GetVariableList(expression));
 }
 
 void CVIRELDoc::StartInterfacePoll(CInterface& iface, int nMode, const std::string& strHost,

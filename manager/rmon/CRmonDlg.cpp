@@ -587,10 +587,17 @@ void CRmonDlg::OnGet() {
         m_apiHistory.Reset();
         ShowPicture(kPicIdle);
         ClearFetchResults();
-        m_strFailure = QString::fromUtf8(CRmonDlg::kCannotStart);
+        m_strFailure = CannotStartText();
     }
     UpdateButtons();
     UpdateStatusText();
+}
+
+QString CRmonDlg::CannotStartText() const {
+    const QString text = QString::fromUtf8(kCannotStart);
+    return m_api.m_strErrorText.empty()
+               ? text
+               : text + QStringLiteral("（%1）").arg(QString::fromStdString(m_api.m_strErrorText));
 }
 
 void CRmonDlg::OnProgressTimer() {
@@ -647,8 +654,12 @@ void CRmonDlg::OnRequestDone() {
         m_tProbeStart = Now() - static_cast<std::int64_t>(m_dwSysUpTime / 100);
         const std::string value = GetValueText(text, "probeCapabilities.0");
         for (const tagCapability& c : kCapabilities) {
-            if (value.find(c.pszMarker) == std::string::npos)
+            if (value.find(c.pszMarker) == std::string::npos) {
+                // A group the probe no longer has offers no report from an earlier fetch.
+                for (const char* w : c.walks)
+                    StoreGroupWalk(w, {}, {});
                 continue;
+            }
             m_dwCapabilities |= c.dwBit;
             if ((c.nOption == 1 && m_bHostMatrix) || (c.nOption == 2 && m_bRmon2))
                 for (const char* w : c.walks)
@@ -676,7 +687,28 @@ void CRmonDlg::OnRequestDone() {
         FillEventList();
     } else if (has("logTable")) {
         m_strLogTable = text;
-    } else if (has("hostControlDataSource")) {
+    } else if (StoreGroupWalk(entry, text, lines)) {
+    } else if (has("ifIndex") && has("W:")) {
+        m_strInterface = text;
+    }
+    m_api.Reset();
+
+    if (m_RequestQueue.empty()) {
+        if (m_apiHistory.m_nState == CSnmpApi::kStateIdle)
+            EndRun(false);
+    } else if (!StartNextRequest()) {
+        m_strFailure = CannotStartText();
+        EndRun(true);
+    } else {
+        UpdateButtons();
+        UpdateStatusText();
+    }
+}
+
+bool CRmonDlg::StoreGroupWalk(const std::string& entry, const std::string& text,
+                              const std::vector<std::string>& lines) {
+    auto has = [&entry](const char* p) { return entry.find(p) != std::string::npos; };
+    if (has("hostControlDataSource")) {
         m_strHostControl = text;
     } else if (has("hostTable")) {
         m_HostTableLines = lines;
@@ -704,21 +736,10 @@ void CRmonDlg::OnRequestDone() {
         m_AlHostTableLines = lines;
     } else if (has("alMatrixSDTable")) {
         m_AlMatrixSDTableLines = lines;
-    } else if (has("ifIndex") && has("W:")) {
-        m_strInterface = text;
-    }
-    m_api.Reset();
-
-    if (m_RequestQueue.empty()) {
-        if (m_apiHistory.m_nState == CSnmpApi::kStateIdle)
-            EndRun(false);
-    } else if (!StartNextRequest()) {
-        m_strFailure = QString::fromUtf8(CRmonDlg::kCannotStart);
-        EndRun(true);
     } else {
-        UpdateButtons();
-        UpdateStatusText();
+        return false;
     }
+    return true;
 }
 
 void CRmonDlg::OnHistoryWalkDone() {

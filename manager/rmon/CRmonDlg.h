@@ -149,6 +149,11 @@ public:
     void BeginRun();
     void EndRun(bool bFailed);
     void OnRequestDone();
+    // kCannotStart with the channel's reason, such as an object name that cannot be parsed.
+    QString CannotStartText() const;
+    // Stores the answer of one of the optional groups' walks; false for any other entry.
+    bool StoreGroupWalk(const std::string& entry, const std::string& text,
+                        const std::vector<std::string>& lines);
     void OnHistoryWalkDone();
     void UpdateButtons();
     void UpdateStatusText();

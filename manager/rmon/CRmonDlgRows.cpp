@@ -4,6 +4,8 @@
 #include "manager/rmon/CRmonESetDlg.h"
 #include "manager/rmon/CRmonSHSetDlg.h"
 
+#include "common/charset/Charset.h"
+#include "common/snmp/SnmpResultText.h"
 #include "common/viewergui/ViewerMessageBox.h"
 #include "manager/res/VirelResource.h"
 #include "manager/rmon/RmonFormat.h"
@@ -32,6 +34,12 @@ std::string ItemValue(const QString& text) {
 int Message(QWidget* pParent, const char* pszText, unsigned nType = MB_OK) {
     return ViewerMessageBox(pParent, QString::fromUtf8(pszText), nType,
                             QString::fromUtf8(kAppTitle));
+}
+
+// The probe keeps an owner as Shift-JIS octets: the row is this manager's when the saved
+// owner's bytes are the row's (a character without a Shift-JIS form went out as its stand-in).
+bool IsOwnOwner(const std::string& strSaved, const std::string& strShown) {
+    return charset::Utf8ToCp932(strSaved) == charset::Utf8ToCp932(strShown);
 }
 
 const QTreeWidgetItem* FirstSelectedRow(const QTreeWidget& list) {
@@ -75,7 +83,7 @@ void CRmonDlg::StartRowChange(bool bWriteOwner, const std::string& strOwner) {
         m_api.Reset();
         ShowPicture(kPicIdle);
         m_RequestQueue.clear();
-        m_strFailure = QString::fromUtf8(kCannotStart);
+        m_strFailure = CannotStartText();
     }
     UpdateButtons();
     UpdateStatusText();
@@ -164,6 +172,15 @@ void CRmonDlg::OnAddAlarm() {
     const std::string variable =
         RmonFormat("%s.%u", ItemValue(dlg.m_strObject).c_str(),
                    static_cast<unsigned>(DecimalValue(dlg.m_strDataSource)));
+    // The library would leave an unknown name out of the SET and the probe would be asked to
+    // create an alarm without its variable.
+    if (GetNumericOid(variable) == "UnknowOID") {
+        ViewerMessageBox(this,
+                         QStringLiteral("監視するオブジェクト %1 が見つかりません。")
+                             .arg(QString::fromStdString(variable)),
+                         MB_OK | MB_ICONEXCLAMATION, QString::fromUtf8(kAppTitle));
+        return;
+    }
     const unsigned nStartup = (dlg.m_bRisingStartup ? 1u : 0u) + (dlg.m_bFallingStartup ? 2u : 0u);
     QueueNewRow(
         RmonFormat(
@@ -210,7 +227,7 @@ void CRmonDlg::DeleteRow(QTreeWidget& list, int nOwnerColumn, const char* pszSta
     const int i = DecimalValue(pRow->text(0));
     if (i < 1 || i > 10000)
         return;
-    if (SavedOwner() != owner &&
+    if (!IsOwnOwner(SavedOwner(), owner) &&
         Message(this, "このマネージャで設定したエントリーではありません。\n削除しますか？",
                 MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

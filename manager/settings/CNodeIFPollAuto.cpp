@@ -229,12 +229,13 @@ void CNodeIFPoll::OnAutoPollings() {
     }
     m_nTestTotal = static_cast<int>(m_tcpQueue.size() + m_mibQueue.size());
     m_pProgress->setRange(0, std::max(1, m_nTestTotal));
-    UpdateTestProgress();
     if (StartNextTcpTest())
         m_pTcpTimer->start();
     m_test.Reset();
     if (StartNextMibTest())
         m_pScanTimer->start();
+    // After the starts: a definition that cannot be sent has been dropped already.
+    UpdateTestProgress();
 }
 
 bool CNodeIFPoll::StartNextTcpTest() {
@@ -337,8 +338,8 @@ void CNodeIFPoll::CollectTest() {
         m_mibQueue.clear();
     }
     m_test.Reset();
-    UpdateTestProgress();
     StartNextMibTest();
+    UpdateTestProgress();
 }
 
 void CNodeIFPoll::UpdateTestProgress() {

@@ -101,6 +101,8 @@ std::vector<std::string> PasteBlock(CVIRELDoc& doc, const std::string& block, in
             added.push_back(name);
         }
     }
+    if (!added.empty())
+        doc.SetModifiedFlag();
     return added;
 }
 

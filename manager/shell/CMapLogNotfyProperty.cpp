@@ -474,7 +474,12 @@ void CMapLogNotfyProperty::OnTestSave() {
         return;
     }
     m_doc.m_strLogSaveDir = m_strLogSaveDir;
-    m_doc.SaveReportFiles();
+    const std::string failure = m_doc.SaveReportFiles();
+    if (!failure.empty()) {
+        VirelMessageBox(this, QStringLiteral("定期レポートを保存できませんでした。\n%1")
+                                  .arg(QString::fromStdString(failure)));
+        return;
+    }
     VirelMessageBox(this, QStringLiteral("定期レポートを保存しました。"));
 }
 

@@ -108,6 +108,12 @@ bool CVIRELApp::InitInstance(const std::vector<std::string>& args, const tagStar
 
     if (!OpenMapFromCommandLine(args))
         return false;
+    // In the event list, never a dialog: a start without a user must not wait on it.
+    if (m_bSnmpStarted) {
+        const std::string missing = StandardModulesMissingText();
+        if (!missing.empty())
+            m_doc.AddEventLog(2, 0, "", missing);
+    }
 
     m_pMainWnd->UpdateRecentFileMenu();
     if (bMin) {

@@ -74,6 +74,21 @@ int Send(const testsupport::TempDir& dir, const QStringList& args) {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+TEST(DriverIntakeTest, ARelativeProgramFolderStaysUnderTheWorkingFolder) {
+    testsupport::TempDir work;
+    mkdir(work.File("app").c_str(), 0700);
+    symlink((testsupport::ProgramDir() + "Mibs").c_str(), work.File("app/Mibs").c_str());
+    ASSERT_TRUE(testsupport::WriteFileBytes(work.File("app/map.vrm"), "#Node List ----------\r\n"));
+    QProcess driver;
+    driver.setWorkingDirectory(QString::fromStdString(work.Path()));
+    driver.start(ORVALE_MAP_DRIVER, {"app", "app/map.vrm", "--run", "0"});
+    ASSERT_TRUE(driver.waitForFinished(30000));
+    EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
+    // The library's persistent folder is the program folder's Tmp, not "/app/Tmp".
+    struct stat st;
+    EXPECT_EQ(stat(work.File("app/Tmp").c_str(), &st), 0) << driver.readAll().toStdString();
+}
+
 TEST(DriverIntakeTest, TrapsInformsAndSyslogGoThroughTheMapsRules) {
     DriverFolder f;
     testsupport::TempDir senderDir;

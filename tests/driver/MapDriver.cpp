@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
     platform::SetProgramFolder(folder);
     if (runSeconds >= 0) {
-        InitSnmpLibrary(kSnmpAppManager, folder);
+        InitSnmpLibrary(kSnmpAppManager, platform::GetProgramFolder());
         // Trap rules name their traps as the manager reads them.
         LoadMibs(platform::ProgramPath("Log\\MIBLOG.txt"), platform::ProgramPath("MibDescr"));
     }

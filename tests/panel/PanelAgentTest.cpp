@@ -184,8 +184,8 @@ TEST_F(PanelAgent, NoPollWithoutAddressOrWhilePaused) {
     ASSERT_TRUE(CycleUntil([&] { return Idle(); }));
 }
 
-TEST_F(PanelAgent, ASilentAgentIsLoggedOncePerPoll) {
-    // A port and an LED: one poll asks on both channels, and both time out.
+TEST_F(PanelAgent, ASilentAgentIsLoggedOncePerFailedRequest) {
+    // A port and an LED: one poll asks on both channels, and both requests time out.
     Read("PORT MODULER 0 0 0 1 1 ifAdminStatus.1 1 2 ifOperStatus.1 1 ABS =:0:12;=:1:10;\n"
          "LED CIRCLE 0 0 1 1 ifNumber.0 ABS =:0:0;\n");
     m_settings.m_nTimeout = 1;
@@ -201,7 +201,7 @@ TEST_F(PanelAgent, ASilentAgentIsLoggedOncePerPoll) {
     CycleUntil([] { return false; }, 300); // nothing more comes
     s_agent->Resume();
     ASSERT_TRUE(bDone);
-    EXPECT_EQ(1, CountKind("ポーリング失敗"));
+    EXPECT_EQ(2, CountKind("ポーリング失敗"));
 }
 
 TEST_F(PanelAgent, NoAnswerResetsEveryPortOfTheChannel) {

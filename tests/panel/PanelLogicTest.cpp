@@ -75,6 +75,22 @@ TEST(BtnCommand, ExpandMacros) {
     for (const Case& c : cases)
         EXPECT_EQ(c.expanded, ExpandMacros(c.command, s)) << c.command;
 
+    // ##IP is the address: the SNMP port of the agent setting is not part of it.
+    const struct {
+        const char* agent;
+        const char* ip;
+    } agents[] = {{"127.0.0.1:16161", "127.0.0.1"},
+                  {"router.lab:161", "router.lab"},
+                  {"[fe80::1]:1161", "fe80::1"},
+                  {"fe80::1", "fe80::1"},
+                  {"::1", "::1"},
+                  {"10.0.0.9", "10.0.0.9"}};
+    for (const auto& a : agents) {
+        s.m_strAddress = a.agent;
+        EXPECT_EQ(std::string("ping -c 3 ") + a.ip, ExpandMacros("ping -c 3 ##IP", s)) << a.agent;
+    }
+    s.m_strAddress = "10.0.0.1";
+
     // The stored command stays; new settings are used on the next click.
     const std::string command = "telnet ##IP";
     s.m_strAddress = "10.0.0.2";

@@ -14,6 +14,11 @@ demo_require_display() {
 }
 
 demo_cleanup() {
+  local pid
+  for pid in ${demo_pids[@]+"${demo_pids[@]}"}; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   if [ -n "${snmpd_pid:-}" ]; then
     kill "$snmpd_pid" 2>/dev/null || true
     wait "$snmpd_pid" 2>/dev/null || true
@@ -25,7 +30,27 @@ demo_cleanup() {
 demo_make_workdir() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/$1-XXXXXX")
   snmpd_pid=""
+  demo_pids=()
   trap demo_cleanup EXIT
+}
+
+# demo_serve_web ADDRESS PORT: answers TCP connects on ADDRESS:PORT with a web server of an
+# empty folder of the work folder until the script exits; returns 1 when the port is taken.
+demo_serve_web() {
+  local address=$1 port=$2 pid
+  python3 -c "import socket; s=socket.socket(); s.bind(('$address', $port))" 2>/dev/null || return 1
+  mkdir -p "$work/www"
+  python3 -m http.server --bind "$address" --directory "$work/www" "$port" >/dev/null 2>&1 &
+  pid=$!
+  demo_pids+=("$pid")
+  for _ in $(seq 1 50); do
+    if python3 -c "import socket; socket.create_connection(('$address', $port), 1)" 2>/dev/null; then
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
 
 # demo_free_port: prints a UDP port on 127.0.0.1 that is free now.

@@ -357,6 +357,10 @@ TEST_F(SnmpAgentTest, ErrorCodes) {
         EXPECT_EQ(api.m_nState, CSnmpApi::kStateFinished) << l.objects.substr(0, 20);
         EXPECT_EQ(api.m_nError, 6) << l.objects.substr(0, 20);
     }
+    // The name that cannot be parsed is the reason the screens show.
+    CSnmpApi unparsed;
+    EXPECT_FALSE(unparsed.Walk(2, host, kReadCommunity, "", "noSuchTable", false, 2, 1));
+    EXPECT_EQ(unparsed.m_strErrorText, "MIBオブジェクト noSuchTable を解釈できません");
     // Nothing to send at all: false and no change.
     CSnmpApi idle;
     EXPECT_FALSE(idle.Get(2, "", kReadCommunity, "", "sysDescr.0", 2, 1));

@@ -2,6 +2,7 @@
 #include "tests/common/snmp/SnmpTestEnv.h"
 
 #include "common/snmp/MibTree.h"
+#include "common/snmp/SnmpLibrary.h"
 #include "common/snmp/SnmpResultText.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -121,6 +122,10 @@ TEST(SnmpResultText, EngineIdTexts) {
 
 TEST(SnmpResultText, NamesAndOctetStringsThroughTheMib) {
     snmptest::StartLibrary();
+    EXPECT_EQ(StandardModulesMissingText(), "") << "the program folder has them";
+    EXPECT_EQ(FirstUnknownName("sysDescr.0\tnoSuchObjectAnywhere.0 ifIndex.1"),
+              "noSuchObjectAnywhere.0");
+    EXPECT_EQ(FirstUnknownName(" sysDescr.0\tifIndex.1 "), "");
     EXPECT_EQ(GetNumericOid("sysDescr.0"), "1.3.6.1.2.1.1.1.0");
     EXPECT_EQ(GetNumericOid("IF-MIB::ifDescr"), "1.3.6.1.2.1.2.2.1.2");
     EXPECT_EQ(GetNumericOid("noSuchObjectAnywhere"), "UnknowOID");
@@ -153,6 +158,9 @@ TEST(SnmpResultText, NamesAndOctetStringsThroughTheMib) {
     EXPECT_EQ(fix("sysLocation.0", "監視室"), "sysLocation.0=STRING: 監視室");
     EXPECT_EQ(fix("sysLocation.0", "\x8A\xC4\x8E\x8B"), "sysLocation.0=STRING: 監視");
     EXPECT_EQ(fix("sysLocation.0", "\xB4\xC6\xBB\xEB"), "sysLocation.0=STRING: 監視");
+    // An RMON owner is text too, though its convention has no display hint.
+    EXPECT_EQ(fix("etherStatsOwner.1", "\x89\x5E\x97\x70 \x83\x49\x81\x5B\x83\x69\x81\x5B"),
+              "etherStatsOwner.1=STRING: 運用 オーナー");
     // A binary textual convention stays hex; so do bytes that are no text.
     std::string mac = fix("ifPhysAddress.1", std::string("\x8A\xC4\x8E\x8B\x00\x01", 6));
     EXPECT_EQ(mac.rfind("ifPhysAddress.1=", 0), 0u) << mac;

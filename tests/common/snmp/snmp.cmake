@@ -3,3 +3,4 @@ orvale_add_test(snmp_request_tests SOURCES CSnmpApiTest.cpp LIBS common TIMEOUT 
 orvale_add_test(snmp_result_text_tests SOURCES SnmpResultTextTest.cpp LIBS common netsnmp)
 orvale_add_test(snmp_mib_tests SOURCES MibTreeTest.cpp LIBS common netsnmp)
 orvale_add_test(snmp_usm_tests SOURCES UsmUserTest.cpp LIBS common netsnmp)
+orvale_add_test(snmp_standard_modules_tests SOURCES StandardModulesTest.cpp LIBS common)

@@ -125,7 +125,7 @@ TEST_F(InterfaceScanLab, RegistersThePollingsTheDeviceAnswers) {
         return IDOK;
     });
     Page().OnAutoPollings();
-    EXPECT_EQ(Page().m_pProgressText->text(), "0/6完了");
+    EXPECT_EQ(Page().m_pProgressText->text(), "1/6完了") << "TCP:broken cannot start: done";
     EXPECT_FALSE(Page().m_pPollAuto->isEnabled());
     ASSERT_TRUE(
         testsupport::RunEventsUntil([&] { return Page().m_pPollAuto->isEnabled(); }, 20000));
@@ -172,4 +172,32 @@ TEST_F(InterfaceScanLab, AnAgentThatDoesNotAnswerEndsTheTests) {
     ASSERT_TRUE(Page().OnAutoInterfaces());
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return Page().m_pIfAuto->isEnabled(); }, 10000));
     EXPECT_EQ(Page().m_pIfList->topLevelItemCount(), 0);
+}
+
+// Definitions that cannot be sent need no agent: they are dropped before any request.
+class AutoPollingDrops : public SettingsTest {
+protected:
+    static void SetUpTestSuite() { InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir()); }
+    static void TearDownTestSuite() { ShutdownSnmpLibrary(kSnmpAppManager); }
+};
+
+TEST_F(AutoPollingDrops, ADroppedDefinitionCountsAsDoneAndFreesTheButton) {
+    ASSERT_TRUE(Doc().OnNewDocument());
+    ASSERT_TRUE(Doc().AddNode("n", 10, 10, "PC", "{\nIPADDR 127.0.0.1\n}\n"));
+    CNodePropertySheet sheet("ノードプロパティ");
+    sheet.SetNode(Doc().FindObject("n"));
+    AnswerNextDialog([](QDialog&) { return IDCANCEL; });
+    sheet.DoModal();
+    sheet.m_ifPollPage.Create();
+    CNodeIFPoll& page = sheet.m_ifPollPage;
+    m_app->m_pollingCatalog = {{"MIBGET:nosuchObjX.0>0", "X\tbasic"},
+                               {"MIBGET:nosuchObjY>0", "Y\tbasic"}};
+    m_app->m_pollingGroups = {{"basic", "ON"}};
+    AnswerNextDialog([](QDialog& d) {
+        As<CAutoPollDlg>(d).m_mapGroups = {{"basic", "ON"}};
+        return IDOK;
+    });
+    page.OnAutoPollings();
+    EXPECT_EQ(page.m_pProgressText->text(), "2/2完了");
+    EXPECT_TRUE(page.m_pPollAuto->isEnabled());
 }

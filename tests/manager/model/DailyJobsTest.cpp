@@ -152,12 +152,16 @@ TEST_F(DailyJobsTest, ReportFilesHoldTheDayBeforeInCp932WithCrLf) {
 TEST_F(DailyJobsTest, FolderWithoutTrailingSeparatorPrefixesTheFileNames) {
     m_doc.m_strLogSaveDir = m_dir.File("rep");
     At(kMarch2At0001);
-    m_doc.SaveReportFiles();
+    EXPECT_EQ(m_doc.SaveReportFiles(), "");
     EXPECT_TRUE(Exists("repnet-2024-03-01.txt"));
     EXPECT_TRUE(Exists("repnet-2024-03-01.csv"));
-    // A folder that does not exist: each file is skipped, nothing breaks.
+    // A folder that does not exist: each file is skipped, nothing breaks, and the caller
+    // learns which file failed and why.
     m_doc.m_strLogSaveDir = m_dir.File("missing/");
-    m_doc.SaveReportFiles();
+    const std::string failure = m_doc.SaveReportFiles();
+    const std::string path = m_dir.File("missing/net-2024-03-01.txt") + ": ";
+    EXPECT_EQ(failure.rfind(path, 0), 0u) << failure;
+    EXPECT_GT(failure.size(), path.size()) << "the reason";
     EXPECT_FALSE(Exists("missing"));
 }
 

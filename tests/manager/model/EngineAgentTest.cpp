@@ -130,4 +130,28 @@ TEST_F(EngineAgentTest, AVariableMissingFromTheAnswerIsLoggedOnce) {
     EXPECT_TRUE(bad.m_bMissingLogged);
 }
 
+TEST_F(EngineAgentTest, ANameThatCannotBeParsedIsNamedInOneEvent) {
+    // Without the module that defines it the polling can never send: it would report nothing
+    // at all, neither a state nor a failure.
+    ManualClock clock(kStart);
+    TestDoc t;
+    t.doc.m_nDefSnmpMode = 2;
+    t.doc.m_nDefPollInt = 10;
+    CNodeNetwork& node = AddNode(t.doc, "n1");
+    node.m_strSnmpPort = std::to_string(s_agent->Port());
+    AddPolling(node, "MIBGET:nosuchObjX.0>0", "LOW", "uptime");
+    for (int round = 0; round < 3; ++round) {
+        node.m_tNextPoll = clock.Now();
+        t.doc.PollNodes();
+        clock.Advance(20);
+    }
+    std::vector<std::string> named;
+    for (const auto& p : t.doc.m_eventList)
+        if (p->m_strText.find("nosuchObjX.0") != std::string::npos)
+            named.push_back(p->m_strNode + "|" + p->m_strText);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].find("n1|"), std::string::npos) << named[0];
+    EXPECT_NE(named[0].find("を解釈できません"), std::string::npos) << named[0];
+}
+
 } // namespace

@@ -449,4 +449,49 @@ TEST_F(RmonProbe, AnAgentWithoutRmonReadsAsHavingNoGroups) {
     EXPECT_TRUE(m_pDlg->StatusText().contains("統計　　:OFF"));
 }
 
+TEST_F(RmonProbe, AFetchFromAnAgentThatLostTheGroupsDropsTheirReports) {
+    m_pDlg->Control<QCheckBox>(CRmonDlg::IDC_HOST_MATRIX)->setChecked(true);
+    m_pDlg->Control<QCheckBox>(CRmonDlg::IDC_RMON2)->setChecked(true);
+    Fetch();
+    ASSERT_FALSE(m_pDlg->ReportChoices().filter("IPホストリスト").isEmpty())
+        << m_pDlg->ReportChoices().join("|").toStdString();
+    testsupport::SnmpdFixture plain; // no probe behind it: no group at all
+    ASSERT_TRUE(plain.Ok()) << plain.Error();
+    m_pDlg->m_strHost = QString::fromStdString(plain.Host());
+    m_pDlg->UpdateData(false);
+    Fetch();
+    EXPECT_EQ(m_pDlg->ReportChoices(), QStringList());
+    EXPECT_TRUE(m_pDlg->m_NlHostTableLines.empty());
+}
+
+TEST_F(RmonProbe, AJapaneseOwnerReadsBackAsTextAndAnUnknownAlarmObjectStaysLocal) {
+    Fetch();
+    AnswerRowDialog([](QDialog& d) {
+        auto& dlg = dynamic_cast<CRmonESetDlg&>(d);
+        dlg.Control<QLineEdit>(CRmonESetDlg::IDC_DESCRIPTION)->setText("owner test");
+        dlg.Control<QLineEdit>(CRmonESetDlg::IDC_OWNER)->setText("運用 オーナー");
+    });
+    RunChange(CRmonDlg::IDC_EVENT_ADD);
+    EXPECT_EQ(Get("RMON-MIB::eventStatus.2"), "valid");
+    ASSERT_EQ(List(CRmonDlg::IDC_EVENT_LIST)->topLevelItemCount(), 2);
+    EXPECT_EQ(List(CRmonDlg::IDC_EVENT_LIST)->topLevelItem(1)->text(4), "運用 オーナー");
+    // The user's own row goes without a question.
+    Select(CRmonDlg::IDC_EVENT_LIST, "2");
+    RunChange(CRmonDlg::IDC_EVENT_DEL);
+    EXPECT_TRUE(m_questions.isEmpty()) << m_questions.join("|").toStdString();
+    EXPECT_EQ(WalkIndexes(kEventStatus), std::vector<std::string>{"1"});
+
+    // An object name that does not resolve sends nothing and says which name it was.
+    AnswerRowDialog([](QDialog& d) {
+        auto& dlg = dynamic_cast<CRmonASetDlg&>(d);
+        dlg.Control<QComboBox>(CRmonASetDlg::IDC_OBJECT)->setCurrentText("nosuchObjX");
+    });
+    Button(CRmonDlg::IDC_ALARM_ADD)->click();
+    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(m_pDlg->m_RequestQueue.empty());
+    ASSERT_EQ(m_questions.size(), 1);
+    EXPECT_TRUE(m_questions.front().contains("nosuchObjX")) << m_questions.front().toStdString();
+    EXPECT_EQ(WalkIndexes(kAlarmStatus), std::vector<std::string>{"1"});
+}
+
 } // namespace

@@ -32,6 +32,7 @@
 #include "manager/shell/CAddModTap.h"
 #include "manager/shell/CAddModWan.h"
 #include "manager/shell/CEventDispDlg.h"
+#include "manager/shell/CIfIndexSelect.h"
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CMapListView.h"
 #include "manager/shell/CMapLogNotfyProperty.h"
@@ -676,7 +677,7 @@ TEST_F(ShellWiring, DeviceScreensOpenModelessWithTheNodesAddressWithoutThePort) 
         nIf += dynamic_cast<CIfMibDlg*>(p) != nullptr;
         nPr += dynamic_cast<CPrMibDlg*>(p) != nullptr;
         EXPECT_EQ(p->m_strNode, QStringLiteral("core"));
-        EXPECT_EQ(p->m_strHost, QStringLiteral("10.0.0.1"));
+        EXPECT_EQ(p->m_strHost, QStringLiteral("10.0.0.1:1161")) << "the node's own SNMP port";
         EXPECT_EQ(p->m_strRetry, QString::number(doc.m_nDefRetry));
         EXPECT_EQ(p->m_strTimeout, QString::number(doc.m_nDefTimeout));
         EXPECT_EQ(p->m_nSnmpMode, doc.m_nDefSnmpMode - 1);
@@ -717,4 +718,102 @@ TEST_F(ShellWiring, DiscoveryOpensOneWindowAtTheLastRightClick) {
     open[0]->close();
     PumpEvents(20);
     EXPECT_EQ(m_app->m_pDiscoverWnd, nullptr);
+}
+
+TEST_F(ShellWiring, EveryCommandThatChangesTheMapMarksItModified) {
+    CVIRELDoc& doc = m_app->GetDocument();
+    SetVirelMessageBoxAnswer([](const QString&, unsigned, const QString&) { return IDYES; });
+    m_pView->SetLineDialogRunner([](CIfIndexSelect& dlg) {
+        dlg.m_strIfIndex = "ANY";
+        return IDOK;
+    });
+    // Presses OK of the next modal dialog, as the user would.
+    QTimer okPresser;
+    okPresser.setInterval(10);
+    QObject::connect(&okPresser, &QTimer::timeout, [] {
+        if (QWidget* pModal = QApplication::activeModalWidget())
+            if (auto* pOk = pModal->findChild<QPushButton*>(QStringLiteral("1")))
+                pOk->click();
+    });
+    auto clickAt = [this](const std::string& name) { Click(name); };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"paste",
+         [&] {
+             doc.SetModifiedFlag(false);
+             m_pView->SelectMapObject("pc", false);
+             m_pView->OnCommand(ID_EDIT_COPY);
+             doc.SetModifiedFlag(false);
+             m_pView->OnCommand(ID_EDIT_PASTE);
+             ASSERT_NE(doc.FindObject("pc(1)"), nullptr);
+         }},
+        {"cut",
+         [&] {
+             m_pView->SelectMapObject("pc(1)", false);
+             m_pView->OnCommand(ID_EDIT_CUT);
+             ASSERT_EQ(doc.FindObject("pc(1)"), nullptr);
+         }},
+        {"delete",
+         [&] {
+             m_pView->SelectMapObject("wan1", false);
+             m_pView->OnCommand(ID_EDIT_CLEAR);
+             ASSERT_EQ(doc.FindObject("wan1"), nullptr);
+         }},
+        {"drag",
+         [&] {
+             const tagMapItem& item = m_pView->GetItems()[ItemOf("pc")];
+             const QPoint from = QPoint(item.x + 16, item.y + 16) - m_pView->GetOrigin();
+             const QPoint to = from + QPoint(40, 0);
+             QWidget* pViewport = m_pView->viewport();
+             auto send = [pViewport](QEvent::Type type, QPoint pt, Qt::MouseButtons buttons) {
+                 QMouseEvent event(type, QPointF(pt), QPointF(pViewport->mapToGlobal(pt)),
+                                   type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                                   buttons, Qt::NoModifier);
+                 QApplication::sendEvent(pViewport, &event);
+             };
+             send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+             send(QEvent::MouseMove, from + QPoint(20, 0), Qt::LeftButton);
+             send(QEvent::MouseMove, to, Qt::LeftButton);
+             send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+             ASSERT_EQ(doc.FindObject("pc")->m_x, 340);
+         }},
+        {"line connect",
+         [&] {
+             m_pView->SelectMapObject("core", false);
+             m_pView->OnCommand(ID_CONNECT_LINE);
+             clickAt("pc");
+         }},
+        {"map properties OK",
+         [&] {
+             okPresser.start();
+             m_pView->OnCommand(ID_MAP_PROPERTIES);
+             okPresser.stop();
+         }},
+        {"discovery's built nodes",
+         [&] {
+             CDiscover discover(doc);
+             auto* pItem = new QTreeWidgetItem();
+             pItem->setText(0, QStringLiteral("192.0.2.77"));
+             discover.m_pResult->addTopLevelItem(pItem);
+             discover.AddFoundNodes();
+             ASSERT_NE(doc.FindNodeByIP("192.0.2.77"), nullptr);
+         }},
+        {"node finder",
+         [&] {
+             tagPingEntry echo;
+             echo.m_strTag = "NFINDER";
+             echo.m_strAddress = "192.0.2.88";
+             echo.m_nResult = 0; // answered
+             doc.OnFinderEcho(echo);
+             ASSERT_NE(doc.FindNodeByIP("192.0.2.88"), nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.SetModifiedFlag(false);
+        c.change();
+        EXPECT_TRUE(doc.IsModified());
+    }
 }
