@@ -31,9 +31,16 @@ QColor ToQColor(COLORREF cr) {
 }
 
 // Qt Charts draws titles, names and labels as HTML; the texts given here are plain (node
-// names, probe descriptions), so they are escaped.
+// names, probe descriptions), so they are escaped. Qt Charts fits a label by trying every
+// shorter form of it, which costs the square of its length: a label longer than any chart
+// shows is cut first.
+constexpr qsizetype kMaxLabel = 256;
+
 QString Shown(const std::string& s) {
-    return Q(s).toHtmlEscaped();
+    QString text = Q(s);
+    if (text.size() > kMaxLabel)
+        text.truncate(text.at(kMaxLabel - 1).isHighSurrogate() ? kMaxLabel - 1 : kMaxLabel);
+    return text.toHtmlEscaped();
 }
 
 // strftime fields as Qt date-time format; other text is quoted so Qt keeps it as it stands.

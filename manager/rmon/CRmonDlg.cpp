@@ -253,6 +253,8 @@ CRmonDlg::CRmonDlg() {
     };
     m_api.m_onFinished = onFinished;
     m_apiHistory.m_onFinished = onFinished;
+    m_api.m_nWalkBound = walkbound::kRmon;
+    m_apiHistory.m_nWalkBound = walkbound::kRmon;
 }
 
 CRmonDlg::~CRmonDlg() {
@@ -578,6 +580,9 @@ void CRmonDlg::OnGet() {
           "W:historyControlTable", "W:alarmTable", "W:eventTable", "W:logTable", "W:ifIndex"})
         m_RequestQueue.emplace_back(p);
     m_dwCapabilities = 0;
+    m_bWalkCut = false;
+    m_bRowsOld = false;
+    m_dwFilledNow = 0;
     if (StartNextRequest() && StartHistoryWalk()) {
         BeginRun();
         m_bSetFailed = false;
@@ -638,6 +643,7 @@ void CRmonDlg::OnRequestDone() {
         }
     }
 
+    m_bWalkCut = m_bWalkCut || m_api.WalkWasCut();
     const std::string text = m_api.GetResultText();
     const std::vector<std::string>& lines = m_api.GetResultLines();
     auto has = [&entry](const char* p) { return entry.find(p) != std::string::npos; };
@@ -659,21 +665,25 @@ void CRmonDlg::OnRequestDone() {
         if (!text.empty())
             m_dwCapabilities |= kCapStats;
         FillStatsList();
+        m_dwFilledNow |= 1u << 0;
     } else if (has("historyControlTable")) {
         m_strHistoryControlTable = text;
         if (!text.empty())
             m_dwCapabilities |= kCapHistory;
         FillHistoryList();
+        m_dwFilledNow |= 1u << 1;
     } else if (has("alarmTable")) {
         m_strAlarmTable = text;
         if (!text.empty())
             m_dwCapabilities |= kCapAlarm;
         FillAlarmList();
+        m_dwFilledNow |= 1u << 2;
     } else if (has("eventTable")) {
         m_strEventTable = text;
         if (!text.empty())
             m_dwCapabilities |= kCapEvent;
         FillEventList();
+        m_dwFilledNow |= 1u << 3;
     } else if (has("logTable")) {
         m_strLogTable = text;
     } else if (has("hostControlDataSource")) {
@@ -724,6 +734,7 @@ void CRmonDlg::OnRequestDone() {
 void CRmonDlg::OnHistoryWalkDone() {
     if (m_apiHistory.m_nState != CSnmpApi::kStateFinished)
         return;
+    m_bWalkCut = m_bWalkCut || m_apiHistory.WalkWasCut();
     const std::vector<std::string>& lines = m_apiHistory.GetResultLines();
     m_HistoryDataLines.insert(m_HistoryDataLines.end(), lines.begin(), lines.end());
     m_apiHistory.Reset();
@@ -753,6 +764,11 @@ void CRmonDlg::EndRun(bool bFailed) {
     if (bFailed) {
         ShowPicture(kPicFailure);
         ClearOnFailure();
+        // The lists this run did not reach still show the previous fetch's rows.
+        const QTreeWidget* lists[] = {m_pStatsList, m_pHistoryList, m_pAlarmList, m_pEventList};
+        for (unsigned i = 0; i < std::size(lists); ++i)
+            if (!(m_dwFilledNow & (1u << i)) && lists[i]->topLevelItemCount() > 0)
+                m_bRowsOld = true;
     } else {
         BuildProtocolNames();
         FillReportChoices();
@@ -965,9 +981,14 @@ void CRmonDlg::UpdateStatusText() {
              RmonFormat("　取得中 %u秒経過</font>", static_cast<unsigned>(Now() - m_tFetchStart));
     if (m_bSetFailed)
         s += "<br><font face=Terminal size=10pt color=#ff0000>設定失敗</font>";
+    if (m_bWalkCut)
+        s += "<br><font face=Terminal size=10pt color=#ffff00>" +
+             walkbound::CutText(m_api.m_nWalkBound) + "</font>";
     if (!m_strFailure.isEmpty())
         s += "<br><font face=Terminal size=10pt color=#ff0000>" +
              m_strFailure.toHtmlEscaped().toStdString() + "</font>";
+    if (m_bRowsOld)
+        s += "<br><font face=Terminal size=10pt color=#ffff00>一覧は前回取得時のものです</font>";
     m_pStatus->setText(Q(s));
     m_tLastStatus = Now();
 }
