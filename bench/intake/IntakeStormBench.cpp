@@ -188,8 +188,12 @@ int SyslogFlood(int messages) {
 
 // A field "name N" of the driver's closing line; -1 when it is missing.
 long long DriverCount(const std::string& out, const std::string& name) {
-    const size_t at = out.find(" " + name + " ");
-    return at == std::string::npos ? -1 : std::atoll(out.c_str() + at + name.size() + 2);
+    const size_t line = out.rfind("\nticks ");
+    if (line == std::string::npos)
+        return -1;
+    const std::string fields = out.substr(line) + " ";
+    const size_t at = fields.find((name == "ticks" ? "\n" : " ") + name + " ");
+    return at == std::string::npos ? -1 : std::atoll(fields.c_str() + at + name.size() + 2);
 }
 
 // The monitoring tick's rate with the map idle, then under a syslog flood plus traps, each

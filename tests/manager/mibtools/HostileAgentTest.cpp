@@ -54,8 +54,7 @@ template <class Screen> QPointer<Screen> OpenScreen(const TableSnmpAgent& agent)
 
 template <class Screen> void CloseScreen(QPointer<Screen>& p) {
     if (p)
-        p->OnOK();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseScreen(p);
 }
 
 } // namespace
@@ -143,13 +142,8 @@ TEST(HostileAgent, MibBrowserWalkStopsAtItsBound) {
     agent.AddTable(kIfEntry, {1, 2}, kHugeRows,
                    [](uint32_t, uint32_t r) { return TableSnmpAgent::Integer(r); });
     ASSERT_TRUE(agent.Start());
-    QPointer<CMibBrowser> p = new CMibBrowser;
-    p->m_strNode = QStringLiteral("host1");
-    p->m_strHost = QStringLiteral("127.0.0.1:%1").arg(agent.Port());
-    p->m_strCommunity = QStringLiteral("public");
-    p->m_nSnmpMode = 1;
-    p->m_strTimeout = QStringLiteral("2");
-    ASSERT_TRUE(p->Create());
+    QPointer<CMibBrowser> p = OpenScreen<CMibBrowser>(agent);
+    ASSERT_TRUE(p);
     p->ObjectList()->clear();
     p->ObjectList()->addItem(QStringLiteral("[ifTable]"));
     p->m_nReqMode = CMibBrowser::kReqWalk;
@@ -162,6 +156,5 @@ TEST(HostileAgent, MibBrowserWalkStopsAtItsBound) {
     EXPECT_TRUE(p->StatusText().contains(
         QString::fromStdString(walkbound::CutText(walkbound::kMibBrowser))))
         << p->StatusText().toStdString();
-    p->OnOK();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseScreen(p);
 }
