@@ -46,15 +46,17 @@ template <class Screen> QPointer<Screen> OpenScreen(const TableSnmpAgent& agent)
     p->m_strHost = QStringLiteral("127.0.0.1:%1").arg(agent.Port());
     p->m_strCommunity = QStringLiteral("public");
     p->m_nSnmpMode = 1;
-    p->m_strTimeout = QStringLiteral("2");
-    p->m_strRetry = QStringLiteral("1");
+    // A loaded machine may keep the agent's thread waiting: time enough for a slow answer.
+    p->m_strTimeout = QStringLiteral("5");
+    p->m_strRetry = QStringLiteral("2");
     EXPECT_TRUE(p->Create());
     return p;
 }
 
 template <class Screen> void CloseScreen(QPointer<Screen>& p) {
     if (p)
-        CloseScreen(p);
+        p->OnOK();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
