@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <ctime>
 
-CZANKODoc::CZANKODoc(CZANKOSettings& settings) : m_settings(settings) {}
+CZANKODoc::CZANKODoc(CZANKOSettings& settings) : m_settings(settings) {
+    m_snmp.m_nWalkBound = walkbound::kMibTable;
+}
 
 long long CZANKODoc::Now() const {
     return m_clock ? m_clock() : static_cast<long long>(std::time(nullptr));
@@ -95,6 +97,8 @@ void CZANKODoc::PollStep() {
         if (bGood) {
             const std::string strTime = CZankoDumpRecord::FormatTime(Now());
             m_strStatus = strTime;
+            if (m_snmp.WalkWasCut())
+                m_strStatus += "  " + walkbound::CutText(m_snmp.m_nWalkBound);
             std::string strResult = m_snmp.GetResultText();
             bool bChanged = true;
             if (strResult != m_strLastResult) {

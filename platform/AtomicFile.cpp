@@ -1,7 +1,9 @@
 #include "platform/AtomicFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -12,7 +14,39 @@
 
 namespace platform {
 
+namespace {
+
+// A write that was killed leaves its temporary file ("orvale.ini.AbC123") beside the file.
+// Ours are those of this user with that name; one untouched for a while belongs to no write
+// in progress.
+void RemoveStaleTemporaries(const QString& path) {
+    constexpr qint64 kStaleSeconds = 10;
+    const QFileInfo target(path);
+    QDir dir = target.absoluteDir();
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleSeconds);
+    const QFileInfoList found =
+        dir.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : found) {
+        // Six random letters and digits; a name of words ("backup") is someone's copy.
+        const QString tail = f.fileName().mid(prefix.size());
+        const bool bAlnum = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            const char a = c.toLatin1();
+            return (a >= '0' && a <= '9') || (a >= 'a' && a <= 'z') || (a >= 'A' && a <= 'Z');
+        });
+        const bool bRandom =
+            tail != tail.toLower() ||
+            std::any_of(tail.begin(), tail.end(), [](QChar c) { return c.isDigit(); });
+        const bool bTemporary = bAlnum && bRandom;
+        if (bTemporary && f.ownerId() == ::getuid() && f.lastModified().toUTC() < before)
+            QFile::remove(f.absoluteFilePath());
+    }
+}
+
+} // namespace
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly) {
+    RemoveStaleTemporaries(QString::fromStdString(path));
     QSaveFile file(QString::fromStdString(path));
     // A file that exists keeps the mode its owner gave it; only a new one starts private.
     const bool bExists = QFile::exists(file.fileName());

@@ -6,10 +6,14 @@
 //
 //   bench_intake_storm [TRAPS=20000] [RATE,RATE,...=5000,10000,20000]
 //   bench_intake_storm syslog [MESSAGES=200000]
+//   bench_intake_storm tick [SECONDS=30] [SYSLOG_RATE=90000] [TRAP_RATE=2000]
 //
 // Goal: lossless at least up to the rate snmptrapd holds, and every loss counted.
 // The second form floods the driver with syslog messages of 4 KB as fast as one sender can and
 // prints the driver's memory and event-log file size at each quarter: both must stay flat.
+// The third runs the driver idle, then under a paced syslog flood with traps, and prints the
+// monitoring tick's rate of both runs. Goal: under the flood at least 0.9 of the idle rate,
+// and nothing lost without a count (uncounted 0).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -182,11 +186,105 @@ int SyslogFlood(int messages) {
     return 0;
 }
 
+// A field "name N" of the driver's closing line; -1 when it is missing.
+long long DriverCount(const std::string& out, const std::string& name) {
+    const size_t line = out.rfind("\nticks ");
+    if (line == std::string::npos)
+        return -1;
+    const std::string fields = out.substr(line) + " ";
+    const size_t at = fields.find((name == "ticks" ? "\n" : " ") + name + " ");
+    return at == std::string::npos ? -1 : std::atoll(fields.c_str() + at + name.size() + 2);
+}
+
+// The monitoring tick's rate with the map idle, then under a syslog flood plus traps, each
+// for the same time; every datagram sent is handled, counted as dropped or still queued.
+int TickUnderFlood(double seconds, int syslogRate, int trapRate) {
+    testsupport::TempDir trapDir;
+    mkdir(trapDir.File("Tmp").c_str(), 0700);
+    const std::string trap = CaptureTrap(trapDir);
+    if (trap.empty()) {
+        std::fprintf(stderr, "snmptrap sent nothing\n");
+        return 1;
+    }
+    const std::string message = "<14>flood: link state changed on port 12";
+    std::printf("%-6s %7s %8s %10s %10s %9s %9s %8s %8s %9s\n", "run", "ticks", "ticks/s", "syslog",
+                "handled", "counted", "traps", "handled", "counted", "uncounted");
+    double idleRate = 0;
+    for (int flood = 0; flood < 2; ++flood) {
+        testsupport::TempDir dir;
+        const int trapPort = testsupport::FreeUdpPort();
+        const int syslogPort = testsupport::FreeUdpPort();
+        const std::string map = "TRAP_PORT " + std::to_string(trapPort) + "\r\nSYSLOG_PORT " +
+                                std::to_string(syslogPort) +
+                                "\r\nDEFTRAP LOW:ANY:OFF:\r\n#Node List ----------\r\n"
+                                "#Line List ----------\r\n";
+        const pid_t driver = StartDriver(dir, map, seconds, trapPort);
+        if (driver < 0 || !WaitBound(syslogPort, 20000)) {
+            std::fprintf(stderr, "the driver did not start\n");
+            return 1;
+        }
+        const auto start = Clock::now();
+        long long sentSyslog = 0, sentTraps = 0;
+        if (flood) {
+            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            sockaddr_in trapTo = to;
+            to.sin_port = htons(uint16_t(syslogPort));
+            trapTo.sin_port = htons(uint16_t(trapPort));
+            // Paced a millisecond at a time; the senders stop a second before the driver does,
+            // so that it reads what is left in its sockets.
+            const auto stop = start + std::chrono::milliseconds(int64_t(seconds * 1000) - 1500);
+            for (auto now = Clock::now(); now < stop; now = Clock::now()) {
+                const double t = std::chrono::duration<double>(now - start).count();
+                for (; sentSyslog < static_cast<long long>(t * syslogRate); ++sentSyslog)
+                    sendto(fd, message.data(), message.size(), 0,
+                           reinterpret_cast<const sockaddr*>(&to), sizeof to);
+                for (; sentTraps < static_cast<long long>(t * trapRate); ++sentTraps)
+                    sendto(fd, trap.data(), trap.size(), 0,
+                           reinterpret_cast<const sockaddr*>(&trapTo), sizeof trapTo);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            close(fd);
+        }
+        waitpid(driver, nullptr, 0);
+        const std::string out = testsupport::ReadFileBytes(dir.File("driver.out"));
+        const long long ticks = DriverCount(out, "ticks");
+        const long long syslogs = DriverCount(out, "syslogs");
+        const long long syslogDrops = DriverCount(out, "syslogdrops");
+        const long long traps = DriverCount(out, "traps");
+        const long long trapDrops = DriverCount(out, "trapdrops");
+        const long long queued = DriverCount(out, "queued");
+        if (ticks < 0) {
+            std::fprintf(stderr, "the driver said: %s\n", out.c_str());
+            return 1;
+        }
+        const double rate = ticks / seconds;
+        if (!flood)
+            idleRate = rate;
+        const long long uncounted =
+            sentSyslog + sentTraps - syslogs - syslogDrops - traps - trapDrops - queued;
+        std::printf("%-6s %7lld %8.2f %10lld %10lld %9lld %9lld %8lld %8lld %9lld\n",
+                    flood ? "flood" : "idle", ticks, rate, sentSyslog, syslogs, syslogDrops,
+                    sentTraps, traps, trapDrops, uncounted);
+        if (flood)
+            std::printf("tick rate under the flood: %.2f of the idle rate (goal: at least 0.9); "
+                        "%lld still queued at the end, dropped and logged at the close\n",
+                        idleRate > 0 ? rate / idleRate : 0.0, queued);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "syslog")
         return SyslogFlood(argc > 2 ? std::atoi(argv[2]) : 200000);
+    if (argc > 1 && std::string(argv[1]) == "tick")
+        return TickUnderFlood(argc > 2 ? std::atof(argv[2]) : 30,
+                              argc > 3 ? std::atoi(argv[3]) : 90000,
+                              argc > 4 ? std::atoi(argv[4]) : 2000);
     const int traps = argc > 1 ? std::atoi(argv[1]) : 20000;
     std::vector<int> rates = {5000, 10000, 20000};
     if (argc > 2) {

@@ -40,6 +40,8 @@ std::string DecodeReceivedText(std::string_view raw);
 
 // How many CP932 bytes the UTF-8 text takes (widths and limits that count bytes).
 size_t Cp932Length(std::string_view utf8);
+// The UTF-8 text cut so that its CP932 form fits nMaxBytes, never inside a character.
+std::string CutToCp932Bytes(const std::string& strUtf8, size_t nMaxBytes);
 
 // Number of entries of the conversion table (11,441).
 size_t ConversionTableSize();

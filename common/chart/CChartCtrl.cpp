@@ -39,9 +39,19 @@ QColor ToQColor(COLORREF cr) {
 }
 
 // Qt Charts draws titles, names and labels as HTML; the texts given here are plain (node
-// names, probe descriptions), so they are escaped.
+// names, probe descriptions), so they are escaped. Qt Charts fits a label by trying every
+// shorter form of it, which costs the square of its length: a label longer than any chart
+// shows is cut first.
+constexpr qsizetype kMaxLabel = 256;
+
+QString CutLabel(QString text) {
+    if (text.size() > kMaxLabel)
+        text.truncate(text.at(kMaxLabel - 1).isHighSurrogate() ? kMaxLabel - 1 : kMaxLabel);
+    return text;
+}
+
 QString Shown(const std::string& s) {
-    return Q(s).toHtmlEscaped();
+    return CutLabel(Q(s)).toHtmlEscaped();
 }
 
 // strftime fields as Qt date-time format; other text is quoted so Qt keeps it as it stands.
@@ -195,7 +205,9 @@ QString CommonCaption(const std::vector<QString>& captions) {
 
 // The label as axis markup, broken into lines no wider than nMax pixels (after "の", a space,
 // "-" or ":" where one is near); nWidest gets the widest line.
-QString WrapLabel(const QString& text, const QFontMetrics& fm, int nMax, int& nWidest) {
+QString WrapLabel(const QString& whole, const QFontMetrics& fm, int nMax, int& nWidest) {
+    // Measured per character: a label longer than any chart shows is cut first.
+    const QString text = whole.size() > kMaxLabel ? CutLabel(whole) : whole;
     QStringList lines;
     QString line;
     int nBreak = -1; // last place in line after which a break reads well

@@ -193,6 +193,7 @@ struct CSnmpApi::tagRequest {
     bool m_bClosing = false;            // callbacks during our own close are ignored
     bool m_bInFlight = false;           // counted in GetRequestsInFlight
     bool m_bBulk = false;
+    bool m_bWalkCut = false;
     bool m_bDiscovering = false;    // the SNMPv3 probe is out, m_pPending waits for it
     snmp_pdu* m_pPending = nullptr; // owned until sent
     int m_nTimeoutMs = 0;
@@ -224,6 +225,10 @@ const std::vector<std::string>& CSnmpApi::GetResultLines() const {
 
 const std::vector<tagSnmpValue>& CSnmpApi::GetResultValues() const {
     return m_pReq ? m_pReq->m_resultValues : kNoValues;
+}
+
+bool CSnmpApi::WalkWasCut() const {
+    return m_pReq && m_pReq->m_bWalkCut;
 }
 
 int CSnmpApi::GetRequestsInFlight() {
@@ -584,6 +589,7 @@ bool CSnmpApi::SendRequest() {
     m_nError = kErrorNone;
     m_pReq->m_resultLines.clear();
     m_pReq->m_resultValues.clear();
+    m_pReq->m_bWalkCut = false;
     m_strSecurityEngineID.clear();
     m_strContextEngineID.clear();
     m_nEngineBoots = m_nEngineTime = 0;
@@ -756,6 +762,11 @@ void CSnmpApi::OnReply(snmp_session* pSession, snmp_pdu* pPdu) {
                 leaves = true;
                 break;
             }
+            if (m_pReq->m_resultLines.size() >= m_nWalkBound) {
+                m_pReq->m_bWalkCut = true;
+                leaves = true;
+                break;
+            }
             AddResult(v);
             m_pReq->m_lastOid.assign(v->name, v->name + v->name_length);
             last = v;
@@ -779,6 +790,12 @@ void CSnmpApi::OnReply(snmp_session* pSession, snmp_pdu* pPdu) {
             m_pReq->m_lastOid.assign(first->name, first->name + first->name_length);
         }
     }
+    if (next && m_pReq->m_resultLines.size() >= m_nWalkBound) {
+        // Keeps what it has; the screen says the walk was cut.
+        snmp_free_pdu(next);
+        next = nullptr;
+        m_pReq->m_bWalkCut = true;
+    }
     if (next && SendPdu(next))
         return;
     TakeEngineData(pSession);
@@ -799,7 +816,8 @@ void CSnmpApi::AddResult(const variable_list* pVar) {
     tagSnmpValue value;
     value.strOid = NumericOid(pVar->name, pVar->name_length);
     value.nType = pVar->type;
-    if ((pVar->type == ASN_OCTET_STR || pVar->type == ASN_IPADDRESS || pVar->type == ASN_OPAQUE ||
+    if (m_bKeepOctets &&
+        (pVar->type == ASN_OCTET_STR || pVar->type == ASN_IPADDRESS || pVar->type == ASN_OPAQUE ||
          pVar->type == ASN_BIT_STR) &&
         pVar->val.string)
         value.strOctets.assign(reinterpret_cast<const char*>(pVar->val.string), pVar->val_len);

@@ -5,6 +5,9 @@
 //
 // Texts are UTF-8. Strings sent by SET go to the agent as CP932; octet strings received are
 // decoded to UTF-8 in the result text and also kept as raw bytes (GetResultValues).
+#include "common/snmp/WalkBounds.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +104,15 @@ public:
     // instead of watching the state with a timer. It must not reset or restart the channel
     // itself. Reset does not call it.
     std::function<void()> m_onFinished;
+
+    // Result lines after which a walk stops, finishing without error with what it has
+    // (WalkBounds.h); kept across Reset.
+    size_t m_nWalkBound = walkbound::kDefault;
+    // Off for callers that read only the text lines: the entries of GetResultValues then
+    // leave the octets out, so a huge answer is not held twice.
+    bool m_bKeepOctets = true;
+    // The last walk stopped at m_nWalkBound before the end of its subtree.
+    bool WalkWasCut() const;
 
     int m_nRequest = kRequestGet;
     uint32_t m_dwResponseTime = 0; // ms from sending to finishing (all walk steps)

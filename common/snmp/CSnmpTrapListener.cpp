@@ -103,6 +103,13 @@ bool CSnmpTrapListener::Open(int nPort, const std::string& strAddress) {
     return true;
 }
 
+size_t CSnmpTrapListener::DropQueuedLines() {
+    const size_t n = m_trapLines.size();
+    m_trapLines.clear();
+    m_nQueuedBytes = 0;
+    return n;
+}
+
 void CSnmpTrapListener::Close() {
     if (m_pSession) {
         m_nClosedDrops = GetQueueDrops(); // readable until the next open

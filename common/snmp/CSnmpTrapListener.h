@@ -40,6 +40,9 @@ public:
     // queue was full, and those that came while this queue was full.
     uint64_t GetQueueDrops() const;
     uint64_t GetQueueFullDrops() const { return m_nQueueFull; }
+    size_t GetQueuedLines() const { return m_trapLines.size(); }
+    // Empties the queue; the number of lines it held.
+    size_t DropQueuedLines();
 
     // The queue between two ticks holds at most this many lines and bytes.
     static constexpr size_t kMaxQueued = 50000;

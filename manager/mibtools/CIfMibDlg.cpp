@@ -18,7 +18,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
+#include <unordered_map>
 
 using devicemib::Format;
 
@@ -174,6 +176,10 @@ int CIfMibDlg::FindOrAddRow(const std::string& strIndex) {
     for (int i = m_pList->topLevelItemCount() - 1; i >= 0; --i)
         if (m_pList->topLevelItem(i)->data(0, Qt::UserRole).toInt() == nIndex)
             return i;
+    return AddRow(strIndex, nIndex);
+}
+
+int CIfMibDlg::AddRow(const std::string& strIndex, int nIndex) {
     if (m_bManagedOnly) {
         CVIRELDoc* pDoc = SnmpScreenHost().GetActiveDocument();
         const CNodeNetwork* pNode = pDoc ? pDoc->FindObject(m_strNode.toStdString()) : nullptr;
@@ -196,13 +202,19 @@ void CIfMibDlg::ParseResult() {
     if (m_api.m_nState != CSnmpApi::kStateFinished || m_api.m_nError != 0)
         return;
     std::set<std::string, std::less<>> adminUp;
+    // The row of each index met, -1 for one the filter refused: one look-up per value.
+    std::unordered_map<int, int> rowOfIndex;
     m_pList->setUpdatesEnabled(false);
     tagMibLine line;
     for (const std::string& text : m_api.GetResultLines()) {
         if (!SplitMibLine(text, line))
             continue;
         const std::string index(line.strIndex);
-        const int nRow = FindOrAddRow(index);
+        const int nIndex = text::LeadingInt(index);
+        auto [it, bNew] = rowOfIndex.try_emplace(nIndex, -1);
+        if (bNew)
+            it->second = AddRow(index, nIndex);
+        const int nRow = it->second;
         if (nRow < 0)
             continue;
         const std::string_view value = text::TrimView(line.strValue, " ");
@@ -213,7 +225,7 @@ void CIfMibDlg::ParseResult() {
         if (nColumn < 0)
             continue;
         QTreeWidgetItem* pItem = m_pList->topLevelItem(nRow);
-        pItem->setText(nColumn, QString::fromUtf8(value.data(), static_cast<int>(value.size())));
+        pItem->setText(nColumn, CellText(value));
         if (nColumn == 0)
             SetItemIcon(*pItem, 0, bUp ? "NORMAL" : adminUp.count(index) ? "HIGH" : "UNKOWN");
     }
@@ -264,7 +276,8 @@ void CIfMibDlg::OnUpdateChart() {
     c.SetAxisFormatString(Y, "%.0f");
     c.SetAxisFormatString(X, "%.0f");
     c.Purge();
-    const int nRows = m_pList->topLevelItemCount();
+    // The bars of the first interfaces only: more than a chart's width could tell apart.
+    const int nRows = std::min(m_pList->topLevelItemCount(), kMaxChartRows);
     if (m_nChartKind >= 0 && m_nChartKind < static_cast<int>(std::size(kChartKinds))) {
         const tagChartKind& kind = kChartKinds[m_nChartKind];
         c.SetHeaderText(3, kind.pHeader);

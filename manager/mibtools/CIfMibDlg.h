@@ -13,6 +13,7 @@ class CIfMibDlg : public CSnmpDeviceScreen {
 public:
     static constexpr int kColumns = 16;
     static constexpr int kIndexColumn = 15;
+    static constexpr int kMaxChartRows = 1000;
 
     CIfMibDlg();
 
@@ -42,6 +43,9 @@ protected:
     void UpdateScreenData(bool bSave) override;
 
 private:
+    // A new row for the index, unless the managed-only filter refuses it (-1).
+    int AddRow(const std::string& strIndex, int nIndex);
+
     QTreeWidget* m_pList = nullptr;
     QCheckBox* m_pManagedOnly = nullptr;
     QComboBox* m_pCounter = nullptr;

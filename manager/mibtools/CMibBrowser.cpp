@@ -40,6 +40,7 @@ int TitleWidth(const QString& s) {
 } // namespace
 
 CMibBrowser::CMibBrowser() {
+    m_api.m_nWalkBound = walkbound::kMibBrowser;
     setWindowTitle(QStringLiteral("ＭＩＢブラウザ"));
     m_strRetry = QStringLiteral("0");
     m_strTimeout = QStringLiteral("1");
@@ -382,11 +383,14 @@ void CMibBrowser::RefreshStatus() {
                      : m_start.isValid() ? static_cast<double>(m_start.elapsed()) / 1000.0
                                          : 0.0;
     const double r = t > 0.0 ? n / t : 0.0;
+    const std::string cut = m_api.m_nState == CSnmpApi::kStateFinished && m_api.WalkWasCut()
+                                ? "<br>" + walkbound::CutText(m_api.m_nWalkBound)
+                                : std::string();
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "<font face=Terminal size=10pt color=#ffffff>取得数=%5u件<br>時間=%.3f秒<br>"
-                  "速度=%3.1f件/秒</font>",
-                  n, t, r);
+                  "速度=%3.1f件/秒%s</font>",
+                  n, t, r, cut.c_str());
     m_pStatus->setText(QString::fromUtf8(buf));
 }
 

@@ -38,6 +38,8 @@ void CSnmpDeviceScreen::SetClock(std::int64_t (*pfnNow)()) {
 }
 
 CSnmpDeviceScreen::CSnmpDeviceScreen() {
+    m_api.m_nWalkBound = walkbound::kDeviceScreen;
+    m_api.m_bKeepOctets = false; // the screens read the text lines only
     // The lists fill as soon as the walk ends, not at the next progress tick.
     m_api.m_onFinished = [this] {
         QTimer::singleShot(0, this, [this] {
@@ -193,10 +195,12 @@ void CSnmpDeviceScreen::RefreshStatus() {
                       "%u件取得完了</font>",
                       static_cast<unsigned>(Now() - m_tStart), nLines);
     } else if (m_api.m_nState == CSnmpApi::kStateFinished && m_api.m_nError == 0) {
+        const std::string cut =
+            m_api.WalkWasCut() ? "　" + walkbound::CutText(m_api.m_nWalkBound) : std::string();
         std::snprintf(buf, sizeof buf,
                       "<font face=Terminal size=10pt color=#00ff00>%u秒で取得完了　MIB "
-                      "%u件取得</font>",
-                      static_cast<unsigned>(m_tEnd - m_tStart), nLines);
+                      "%u件取得%s</font>",
+                      static_cast<unsigned>(m_tEnd - m_tStart), nLines, cut.c_str());
     } else if (m_api.m_nState == CSnmpApi::kStateFinished) {
         std::snprintf(buf, sizeof buf,
                       "<font face=Terminal size=10pt color=#ff0000>取得エラー=%d</font>",

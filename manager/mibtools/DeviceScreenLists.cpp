@@ -9,6 +9,16 @@ namespace {
 constexpr int kPollingColumn = 3;
 }
 
+QString CellText(std::string_view value) {
+    // Four bytes at most per character: nothing beyond that can be shown.
+    const std::string_view head = value.substr(0, static_cast<size_t>(kMaxCellChars) * 4);
+    QString text = QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+    if (text.size() > kMaxCellChars)
+        text.truncate(text.at(kMaxCellChars - 1).isHighSurrogate() ? kMaxCellChars - 1
+                                                                   : kMaxCellChars);
+    return text;
+}
+
 QTreeWidget* NewDeviceList(QWidget* pParent) {
     auto* pList = new QTreeWidget(pParent);
     pList->setRootIsDecorated(false);
@@ -24,7 +34,7 @@ void AppendInfoRows(QTreeWidget& list, const std::vector<tagDeviceRow>& rows) {
         auto* pItem = new QTreeWidgetItem;
         SetItemIcon(*pItem, 0, row.pIcon);
         pItem->setText(0, QString::fromStdString(row.strItem));
-        pItem->setText(1, QString::fromStdString(row.strValue));
+        pItem->setText(1, CellText(row.strValue));
         pItem->setText(2, QString::fromStdString(row.strKind));
         pItem->setText(kPollingColumn, QString::fromStdString(row.strPolling));
         items.append(pItem);

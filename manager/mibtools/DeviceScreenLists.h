@@ -5,11 +5,16 @@
 
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 class QTreeWidget;
 class QWidget;
 
+// A value as a list cell shows it: UTF-8 cut to kMaxCellChars characters, so an agent's huge
+// string costs no more than a cell can show.
+constexpr qsizetype kMaxCellChars = 1024;
+QString CellText(std::string_view value);
 // A report list that allows several selected rows.
 QTreeWidget* NewDeviceList(QWidget* pParent);
 // Appends the rows (icon by name) in one step.

@@ -16,6 +16,8 @@ public:
     virtual void CloseTrapListener() {}
     // Traps lost since the listener opened (full queues of the kernel or the listener).
     virtual uint64_t GetTrapDrops() const { return 0; }
+    // Throws away the trap lines not yet handed to the document; how many there were.
+    virtual uint64_t DropQueuedTraps() { return 0; }
     virtual bool StartSyslog(uint32_t /*nPort*/) { return true; }
     virtual void StopSyslog() {}
     // nMode 0 server side, 1 client side.

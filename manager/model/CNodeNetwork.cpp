@@ -108,7 +108,7 @@ void ReadText(const std::string& line, std::string& member) {
         return;
     std::string value = text::Trim(std::string_view(line).substr(start), text::kBlankTab);
     if (!value.empty())
-        member = std::move(value);
+        member = maptext::FitText(value);
 }
 
 std::unique_ptr<CInterface> ReadInterface(const std::string& line) {
@@ -137,10 +137,10 @@ std::unique_ptr<CInterface> ReadInterface(const std::string& line) {
         std::string rest = line.substr(tab + 1);
         size_t tab2 = rest.find('\t');
         if (tab2 == std::string::npos) {
-            pIf->m_strType = rest;
+            pIf->m_strType = maptext::FitWord(rest);
         } else {
-            pIf->m_strType = rest.substr(0, tab2);
-            pIf->m_strDescription = rest.substr(tab2 + 1);
+            pIf->m_strType = maptext::FitWord(rest.substr(0, tab2));
+            pIf->m_strDescription = maptext::FitText(rest.substr(tab2 + 1));
         }
     }
     return pIf;

@@ -43,7 +43,5 @@ void CReceiverHost::StopDhcpMonitor(int nMode) {
 }
 
 void CReceiverHost::DrainTrapQueue() {
-    for (std::string line = m_trapListener.GetTrapLine(); !line.empty();
-         line = m_trapListener.GetTrapLine())
-        m_receiverDoc.ProcessTrapLine(line);
+    m_receiverDoc.DrainTrapLines([this] { return m_trapListener.GetTrapLine(); });
 }

@@ -15,6 +15,7 @@ public:
     bool RestartTrapListener(uint32_t nPort) override;
     void CloseTrapListener() override;
     uint64_t GetTrapDrops() const override;
+    uint64_t DropQueuedTraps() override { return m_trapListener.DropQueuedLines(); }
     bool StartSyslog(uint32_t nPort) override;
     void StopSyslog() override;
     bool StartDhcpMonitor(int nMode) override;
@@ -22,7 +23,7 @@ public:
 
     CSnmpTrapListener& GetTrapListener() { return m_trapListener; }
     void SetSnmpStarted(bool bStarted) { m_bSnmpStarted = bStarted; }
-    // Hands every queued trap line to the document.
+    // Hands the queued trap lines to the document, as many as one tick takes.
     void DrainTrapQueue();
 
 protected:

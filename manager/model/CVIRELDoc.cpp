@@ -106,6 +106,8 @@ void CVIRELDoc::ResetBusinessHours() {
 }
 
 void CVIRELDoc::DeleteContents() {
+    // The last minute's losses go into the closing map's log, not nowhere.
+    ReportIntakeLosses(true);
     SavePollingLogs();
     m_rcWindow = {};
     m_strBackground.clear();

@@ -282,12 +282,16 @@ public:
     // A whole line as the trap listener queues it (sender, TAB, variables); the canvas timer and
     // the headless host both hand their lines here. A line without a TAB is not a trap line.
     void ProcessTrapLine(const std::string& strLine);
+    // The lines takeLine gives (empty: none left), as many as a tick's budget allows; the
+    // rest stays queued for the next tick.
+    void DrainTrapLines(const std::function<std::string()>& takeLine);
     // Empty the receivers' queues (the tick calls these after its periodic jobs).
     void DrainSyslogQueue();
     void DrainDhcpQueues();
     // What the receivers dropped and the rule commands skipped since the last report, as one
-    // event each, at most once a minute (the tick calls it).
-    void ReportIntakeLosses();
+    // event each, at most once a minute (the tick calls it); bFinal reports what is left at
+    // once, when the map closes.
+    void ReportIntakeLosses(bool bFinal = false);
     uint64_t m_nSkippedCommands = 0;
     // The application's DHCP address maps; the document keeps its own until they are set.
     using AddressMap = std::map<std::string, std::string>;

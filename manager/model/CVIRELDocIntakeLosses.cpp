@@ -19,19 +19,28 @@ uint64_t TakeNew(uint64_t nNow, uint64_t& nReported) {
 
 } // namespace
 
-void CVIRELDoc::ReportIntakeLosses() {
+void CVIRELDoc::ReportIntakeLosses(bool bFinal) {
     const int64_t now = Now();
-    if (now - m_tLastLossReport < kReportInterval || now == m_tLastLossCheck) {
+    if (!bFinal && (now - m_tLastLossReport < kReportInterval || now == m_tLastLossCheck)) {
         return;
     }
     m_tLastLossCheck = now; // the counts are read at most once a second
-    const uint64_t nTrap = TakeNew(m_pHost ? m_pHost->GetTrapDrops() : 0, m_nReportedTrapDrops);
-    const uint64_t nSyslog =
+    uint64_t nTrap = TakeNew(m_pHost ? m_pHost->GetTrapDrops() : 0, m_nReportedTrapDrops);
+    uint64_t nSyslog =
         TakeNew(m_syslogd.GetQueueDrops() + m_syslogd.GetOtherDrops(), m_nReportedSyslogDrops);
-    const uint64_t nDhcp =
+    uint64_t nDhcp =
         TakeNew(m_dhcpClientSide.GetQueueDrops() + m_dhcpClientSide.GetOtherDrops() +
                     m_dhcpServerSide.GetQueueDrops() + m_dhcpServerSide.GetOtherDrops(),
                 m_nReportedDhcpDrops);
+    if (bFinal) {
+        // What still waits in the queues goes with the map unhandled: lost as well.
+        nTrap += m_pHost ? m_pHost->DropQueuedTraps() : 0;
+        nSyslog += m_syslogd.m_lineList.size();
+        nDhcp += m_dhcpClientSide.m_entryList.size() + m_dhcpServerSide.m_entryList.size();
+        m_syslogd.m_lineList.clear();
+        m_dhcpClientSide.m_entryList.clear();
+        m_dhcpServerSide.m_entryList.clear();
+    }
     char text[160];
     if (nTrap + nSyslog + nDhcp > 0) {
         std::snprintf(text, sizeof text,

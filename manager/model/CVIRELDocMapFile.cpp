@@ -20,7 +20,7 @@ using text::ReadInt;
 
 namespace {
 
-constexpr size_t kMaxLine = 20480;
+using maptext::kMaxLine;
 constexpr size_t kMaxShortWord = 255;
 
 // Every keyword that starts a line outside a property block.
@@ -166,6 +166,15 @@ std::string ReadBlock(const std::vector<std::string_view>& lines, size_t& i) {
     return block;
 }
 
+// The line after the object line starts its property block, as the writer puts it.
+bool OpensBlock(const std::vector<std::string_view>& lines, size_t i) {
+    return i + 1 < lines.size() && text::StartsWith(text::Trim(lines[i + 1], " \t\r"), "{");
+}
+
+std::string SkippedBlockText(const std::string& kw, size_t nLine) {
+    return "マップファイルの" + std::to_string(nLine) + "行目の" + kw + "を読めずに飛ばしました";
+}
+
 std::string RestAfterBlank(const std::string& line, bool& bFound) {
     size_t sep = line.find_first_of(" \t");
     bFound = sep != std::string::npos;
@@ -206,6 +215,7 @@ std::string ComputerName() {
 void CVIRELDoc::ReadMapFile(const std::string& bytes, const std::string& strPath) {
     std::string text;
     const std::vector<std::string_view> lines = SplitMapLines(bytes, text);
+    std::vector<std::string> skipped; // logged once the map's event log is read
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line(lines[i]);
         if (!line.empty() && line[0] == '#') {
@@ -217,21 +227,22 @@ void CVIRELDoc::ReadMapFile(const std::string& bytes, const std::string& strPath
         }
         const std::string& kw = w[0];
         int32_t x = 0, y = 0;
+        const size_t nLine = i + 1;
         if (kw == "NODE") {
-            if (w.size() >= 4 && ReadInt(w[2], x) && ReadInt(w[3], y)) {
-                std::string icon = w.size() >= 5 ? w[4] : std::string();
-                std::string block = ReadBlock(lines, i);
-                if (!block.empty()) {
-                    AddNode(w[1], x, y, icon, block);
-                }
+            // The block is taken also when its line is unusable, so that none of its lines is
+            // read as a map line.
+            const bool bHead = w.size() >= 4 && ReadInt(w[2], x) && ReadInt(w[3], y);
+            std::string block = bHead || OpensBlock(lines, i) ? ReadBlock(lines, i) : std::string();
+            if (!bHead || block.empty() ||
+                !AddNode(w[1], x, y, w.size() >= 5 ? w[4] : std::string(), block)) {
+                skipped.push_back(SkippedBlockText(kw, nLine));
             }
         } else if (kw == "BUS" || kw == "RING") {
-            if (w.size() >= 2) {
-                std::string address = w.size() >= 3 ? w[2] : std::string();
-                std::string block = ReadBlock(lines, i);
-                if (!block.empty()) {
-                    AddBusRing(kw, w[1], address, block);
-                }
+            std::string block =
+                w.size() >= 2 || OpensBlock(lines, i) ? ReadBlock(lines, i) : std::string();
+            if (w.size() < 2 || block.empty() ||
+                !AddBusRing(kw, w[1], w.size() >= 3 ? w[2] : std::string(), block)) {
+                skipped.push_back(SkippedBlockText(kw, nLine));
             }
         } else if (kw == "WAN" || kw == "SUBNET") {
             if (w.size() >= 5 && ReadInt(w[2], x) && ReadInt(w[3], y)) {
@@ -257,6 +268,9 @@ void CVIRELDoc::ReadMapFile(const std::string& bytes, const std::string& strPath
         LoadEventLog(slash == std::string::npos ? strPath : strPath.substr(slash + 1));
         LoadPollingLogs(strPath);
         LoadLayoutFile(strPath);
+    }
+    for (const std::string& note : skipped) {
+        AddEventLog(1, 0, "", note);
     }
     OpenMapReceivers();
     ApplyUnalarm(m_bUnalarm);

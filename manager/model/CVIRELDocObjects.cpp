@@ -26,7 +26,8 @@ void PlaceOffOrigin(int32_t& x, int32_t& y) {
 template <typename ObjectMap>
 std::unique_ptr<CNodeNetwork> NewObject(const ObjectMap& objects, const std::string& strKind,
                                         std::string strName) {
-    strName = Underscored(std::move(strName));
+    // A name the map file could not read back is never made.
+    strName = maptext::FitWord(Underscored(std::move(strName)));
     if (objects.count(strName)) {
         return nullptr;
     }

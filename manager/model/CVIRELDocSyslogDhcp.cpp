@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "manager/model/CVIRELDoc.h"
+#include "manager/model/IntakeBudget.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ std::string Hex8(uint32_t n) {
 
 void CVIRELDoc::DrainSyslogQueue() {
     std::list<std::string>& queue = m_syslogd.m_lineList;
-    while (!queue.empty()) {
+    CIntakeBudget budget(CIntakeBudget::kSyslog);
+    while (!queue.empty() && budget.Next()) {
         const std::string line = std::move(queue.front());
         queue.pop_front();
         const size_t tab1 = line.find('\t');
@@ -99,8 +101,9 @@ void CVIRELDoc::DrainDhcpQueues() {
     AddressMap& clients = GetDhcpClientMap();
     AddressMap& servers = GetDhcpServerMap();
 
+    CIntakeBudget budget(CIntakeBudget::kDhcp);
     auto& requests = m_dhcpClientSide.m_entryList;
-    while (!requests.empty()) {
+    while (!requests.empty() && budget.Next()) {
         std::unique_ptr<CDHCPRecvEntry> pEntry = std::move(requests.front());
         requests.pop_front();
         const int64_t now = Now();
@@ -136,7 +139,7 @@ void CVIRELDoc::DrainDhcpQueues() {
     }
 
     auto& replies = m_dhcpServerSide.m_entryList;
-    while (!replies.empty()) {
+    while (!replies.empty() && budget.Next()) {
         std::unique_ptr<CDHCPRecvEntry> pEntry = std::move(replies.front());
         replies.pop_front();
         const int64_t now = Now();

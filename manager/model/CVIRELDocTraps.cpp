@@ -10,6 +10,7 @@
 #include "manager/model/CRuleRegex.h"
 #include "manager/model/CRuleText.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/model/IntakeBudget.h"
 
 namespace {
 
@@ -104,6 +105,16 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
             ++pObject->m_nAlarmCount;
             UpdateAllViews(CDocView::HINT_STATE);
         }
+    }
+}
+
+void CVIRELDoc::DrainTrapLines(const std::function<std::string()>& takeLine) {
+    CIntakeBudget budget(CIntakeBudget::kTraps);
+    while (budget.Next()) {
+        const std::string line = takeLine();
+        if (line.empty())
+            break;
+        ProcessTrapLine(line);
     }
 }
 

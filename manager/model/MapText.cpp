@@ -85,4 +85,12 @@ std::string Underscored(std::string text) {
     return text;
 }
 
+std::string FitWord(const std::string& strUtf8) {
+    return charset::CutToCp932Bytes(strUtf8, kMaxWord);
+}
+
+std::string FitText(const std::string& strUtf8) {
+    return charset::CutToCp932Bytes(strUtf8, kMaxText);
+}
+
 } // namespace maptext

@@ -10,6 +10,14 @@ namespace maptext {
 
 // The longest word a map line may hold, in CP932 bytes.
 constexpr size_t kMaxWord = 2559;
+// The reader cuts longer lines (CP932 bytes); a free text of a block line keeps within
+// kMaxText, which leaves room for its key word and indent.
+constexpr size_t kMaxLine = 20480;
+constexpr size_t kMaxText = kMaxLine - 256;
+
+// Names and texts cut, in whole characters, to what the reader takes back.
+std::string FitWord(const std::string& strUtf8);
+std::string FitText(const std::string& strUtf8);
 
 bool IsBlank(char c); // blank or TAB
 // Blank-free words (separated by blanks, TABs, CR, LF). Reading stops at a word longer than

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -72,7 +73,11 @@ uint64_t CUdpReceiver::GetQueueDrops() const {
 }
 
 void CUdpReceiver::OnReceive() {
+    const auto end = std::chrono::steady_clock::now() + kBurstTime;
     for (int i = 0; i < kBurst && m_fd >= 0; ++i) {
+        if (i % 8 == 7 && std::chrono::steady_clock::now() >= end)
+            break; // the rest stays in the socket for the next wake-up
+
         sockaddr_in from{};
         iovec iov{m_buf.data(), m_buf.size()};
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t))];

@@ -5,6 +5,7 @@
 // largest one taken.
 #include <netinet/in.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,9 @@ public:
 
     // What the socket asks the kernel for; a storm of small messages fits for a few ticks.
     static constexpr int kReceiveBuffer = 4 << 20;
+    // At most this many datagrams, and about this much time, per wake-up.
     static constexpr int kBurst = 64;
+    static constexpr std::chrono::microseconds kBurstTime{2000};
 
 private:
     std::string m_strName;

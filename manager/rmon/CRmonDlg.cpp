@@ -253,6 +253,8 @@ CRmonDlg::CRmonDlg() {
     };
     m_api.m_onFinished = onFinished;
     m_apiHistory.m_onFinished = onFinished;
+    m_api.m_nWalkBound = walkbound::kRmon;
+    m_apiHistory.m_nWalkBound = walkbound::kRmon;
 }
 
 CRmonDlg::~CRmonDlg() {
@@ -578,6 +580,9 @@ void CRmonDlg::OnGet() {
           "W:historyControlTable", "W:alarmTable", "W:eventTable", "W:logTable", "W:ifIndex"})
         m_RequestQueue.emplace_back(p);
     m_dwCapabilities = 0;
+    m_bWalkCut = false;
+    m_bRowsOld = false;
+    m_dwFilledNow = 0;
     if (StartNextRequest() && StartHistoryWalk()) {
         BeginRun();
         m_bSetFailed = false;
@@ -645,6 +650,7 @@ void CRmonDlg::OnRequestDone() {
         }
     }
 
+    m_bWalkCut = m_bWalkCut || m_api.WalkWasCut();
     const std::string text = m_api.GetResultText();
     const std::vector<std::string>& lines = m_api.GetResultLines();
     auto has = [&entry](const char* p) { return entry.find(p) != std::string::npos; };
@@ -670,21 +676,25 @@ void CRmonDlg::OnRequestDone() {
         if (!text.empty())
             m_dwCapabilities |= kCapStats;
         FillStatsList();
+        m_dwFilledNow |= 1u << 0;
     } else if (has("historyControlTable")) {
         m_strHistoryControlTable = text;
         if (!text.empty())
             m_dwCapabilities |= kCapHistory;
         FillHistoryList();
+        m_dwFilledNow |= 1u << 1;
     } else if (has("alarmTable")) {
         m_strAlarmTable = text;
         if (!text.empty())
             m_dwCapabilities |= kCapAlarm;
         FillAlarmList();
+        m_dwFilledNow |= 1u << 2;
     } else if (has("eventTable")) {
         m_strEventTable = text;
         if (!text.empty())
             m_dwCapabilities |= kCapEvent;
         FillEventList();
+        m_dwFilledNow |= 1u << 3;
     } else if (has("logTable")) {
         m_strLogTable = text;
     } else if (StoreGroupWalk(entry, text, lines)) {
@@ -745,6 +755,7 @@ bool CRmonDlg::StoreGroupWalk(const std::string& entry, const std::string& text,
 void CRmonDlg::OnHistoryWalkDone() {
     if (m_apiHistory.m_nState != CSnmpApi::kStateFinished)
         return;
+    m_bWalkCut = m_bWalkCut || m_apiHistory.WalkWasCut();
     const std::vector<std::string>& lines = m_apiHistory.GetResultLines();
     m_HistoryDataLines.insert(m_HistoryDataLines.end(), lines.begin(), lines.end());
     m_apiHistory.Reset();
@@ -774,6 +785,11 @@ void CRmonDlg::EndRun(bool bFailed) {
     if (bFailed) {
         ShowPicture(kPicFailure);
         ClearOnFailure();
+        // The lists this run did not reach still show the previous fetch's rows.
+        const QTreeWidget* lists[] = {m_pStatsList, m_pHistoryList, m_pAlarmList, m_pEventList};
+        for (unsigned i = 0; i < std::size(lists); ++i)
+            if (!(m_dwFilledNow & (1u << i)) && lists[i]->topLevelItemCount() > 0)
+                m_bRowsOld = true;
     } else {
         BuildProtocolNames();
         FillReportChoices();
@@ -941,10 +957,14 @@ namespace {
 // Qt's rich text knows neither the kit's tab stops nor a point size in <font>: the capability
 // segments stand in the cells of one table row, and the size is given as a style. The names are
 // padded with ideographic spaces, which HTML would otherwise collapse.
-std::string StatusSpan(const std::string& strText, bool bGreen) {
+constexpr const char* kStatusGreen = "#00ff00";
+constexpr const char* kStatusRed = "#ff0000";
+constexpr const char* kStatusYellow = "#ffff00";
+
+std::string StatusSpan(const std::string& strText, const char* pszColor) {
     return std::string(
                "<span style=\"white-space:pre; font-family:monospace; font-size:10pt; color:") +
-           (bGreen ? "#00ff00" : "#ff0000") + "\">" + strText + "</span>";
+           pszColor + "\">" + strText + "</span>";
 }
 
 } // namespace
@@ -965,7 +985,9 @@ void CRmonDlg::UpdateStatusText() {
     for (const auto& seg : kSegments) {
         const bool bOn = (m_dwCapabilities & seg.dwBits) != 0;
         s += "<td style=\"padding-right:12px\">" +
-             StatusSpan(std::string(seg.pszName) + (bOn ? ":ON" : ":OFF"), bOn) + "</td>";
+             StatusSpan(std::string(seg.pszName) + (bOn ? ":ON" : ":OFF"),
+                        bOn ? kStatusGreen : kStatusRed) +
+             "</td>";
     }
     s += "</tr></table>";
     std::string activity;
@@ -989,11 +1011,15 @@ void CRmonDlg::UpdateStatusText() {
     if (!activity.empty())
         s += StatusSpan(activity + RmonFormat("　取得中 %u秒経過",
                                               static_cast<unsigned>(Now() - m_tFetchStart)),
-                        true);
+                        kStatusGreen);
     if (m_bSetFailed)
-        s += "<br>" + StatusSpan("設定失敗", false);
+        s += "<br>" + StatusSpan("設定失敗", kStatusRed);
+    if (m_bWalkCut)
+        s += "<br>" + StatusSpan(walkbound::CutText(m_api.m_nWalkBound), kStatusYellow);
     if (!m_strFailure.isEmpty())
-        s += "<br>" + StatusSpan(m_strFailure.toHtmlEscaped().toStdString(), false);
+        s += "<br>" + StatusSpan(m_strFailure.toHtmlEscaped().toStdString(), kStatusRed);
+    if (m_bRowsOld)
+        s += "<br>" + StatusSpan("一覧は前回取得時のものです", kStatusYellow);
     m_pStatus->setText(Q(s));
     m_tLastStatus = Now();
 }

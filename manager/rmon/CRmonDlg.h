@@ -131,6 +131,9 @@ public:
     std::uint32_t m_dwCapabilities = 0;
     bool m_bBusy = false;
     bool m_bSetFailed = false;
+    bool m_bWalkCut = false;         // a walk of the last run stopped at its bound
+    bool m_bRowsOld = false;         // a failed run left rows of an earlier one in the lists
+    std::uint32_t m_dwFilledNow = 0; // lists the running fetch refilled (one bit each)
     std::int64_t m_tFetchStart = 0;
     std::int64_t m_tProbeStart = 0; // seconds since 1970 when the probe's agent started
     std::uint32_t m_dwSysUpTime = 0;

@@ -378,6 +378,7 @@ void CDiscover::OnStart() {
     CancelAll();
     ComputeRunParameters();
     m_nProcessed = m_nFound = m_nSnmp = m_nIfCount = m_nTick = 0;
+    m_bWalkCut = false;
     m_probeQueue.clear();
     const int nTotal = static_cast<int>(std::max<int64_t>(0, m_nTotal));
     for (int i = 0; i < 3; ++i)
@@ -489,6 +490,7 @@ void CDiscover::CollectRequests(std::vector<tagRequest>& requests, RequestKind k
             continue;
         }
         --m_nOutstanding;
+        m_bWalkCut = m_bWalkCut || api.WalkWasCut();
         QTreeWidgetItem* pItem =
             api.m_nError == CSnmpApi::kErrorNone ? FindRow(it->dwAddr) : nullptr;
         if (pItem) {
@@ -527,6 +529,7 @@ bool CDiscover::StartRequest(RequestKind kind, const std::string& strAddress) {
     tagRequest req;
     req.dwAddr = ParseAddress(QString::fromStdString(strAddress));
     req.pApi = std::make_unique<CSnmpApi>();
+    req.pApi->m_nWalkBound = walkbound::kDiscovery;
     const int nMode = m_nSnmpMode + 1;
     const std::string strCom = m_strComOrUser.toStdString();
     const std::string strPass = m_strPasswd.toStdString();
@@ -631,12 +634,16 @@ void CDiscover::RefreshProgress() {
     const int64_t nDone = m_nTotal - nRemaining - static_cast<int64_t>(m_lookups.size());
     const double e = GetEstimate();
     const int nTotal = static_cast<int>(std::max<int64_t>(0, m_nTotal));
+    const std::string cut = m_bWalkCut ? "　" + walkbound::CutText(walkbound::kDiscovery) : "";
     if (m_bRunning)
-        m_pStatus->setText(QString::fromStdString(settings::Format(
-            "%d秒経過　%d/%d完了 あと%.1lf秒", static_cast<int>(NowSeconds() - m_tStart),
-            static_cast<int>(nDone), nTotal, e)));
+        m_pStatus->setText(
+            QString::fromStdString(settings::Format("%d秒経過　%d/%d完了 あと%.1lf秒",
+                                                    static_cast<int>(NowSeconds() - m_tStart),
+                                                    static_cast<int>(nDone), nTotal, e) +
+                                   cut));
     else
-        m_pStatus->setText(QString::fromStdString(settings::Format("推定検索時間 %.1lf秒", e)));
+        m_pStatus->setText(
+            QString::fromStdString(settings::Format("推定検索時間 %.1lf秒", e) + cut));
     const int values[4][2] = {
         {m_nProcessed, nTotal}, {m_nFound, nTotal}, {m_nSnmp, m_nFound}, {m_nIfCount, m_nSnmp}};
     for (int i = 0; i < 4; ++i) {

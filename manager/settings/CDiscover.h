@@ -95,6 +95,7 @@ public:
     int m_nFound = 0;
     int m_nSnmp = 0;
     int m_nIfCount = 0;
+    bool m_bWalkCut = false; // a walk of this run stopped at its bound
     int m_nOutstanding = 0;
 
     // Controls.

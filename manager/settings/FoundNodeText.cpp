@@ -1,5 +1,8 @@
 #include "manager/settings/FoundNodeText.h"
 
+#include "common/charset/Charset.h"
+#include "manager/model/MapText.h"
+
 #include "common/snmp/SnmpResultText.h"
 #include "manager/settings/InterfacePolicy.h"
 
@@ -9,15 +12,17 @@
 namespace settings {
 
 std::string FoundNodeName(const tagFoundRow& row) {
+    // Room for the "-address" that tells two nodes of one name apart.
+    constexpr size_t kMaxName = maptext::kMaxWord - 16;
     if (!row.strDnsName.empty())
-        return row.strDnsName;
+        return charset::CutToCp932Bytes(row.strDnsName, kMaxName);
     std::string strName = row.strSysName.empty() ? row.strAddress : row.strSysName;
     // Characters the map file and the name rules do not take.
     for (char& c : strName) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == ':')
             c = '_';
     }
-    return strName;
+    return charset::CutToCp932Bytes(strName, kMaxName);
 }
 
 tagFoundType SplitDiscoverEntry(const std::string& strEntry) {

@@ -30,7 +30,7 @@ struct tagFoundType {
 };
 
 // The DNS name, else the sysName, else the address, the last two with blanks, TABs, line
-// breaks, double quotes and colons made "_".
+// breaks, double quotes and colons made "_"; cut to what a map file holds.
 std::string FoundNodeName(const tagFoundRow& row);
 // The blank-separated words of a [DISCOVER] value: icon, panel file, graph file.
 tagFoundType SplitDiscoverEntry(const std::string& strEntry);

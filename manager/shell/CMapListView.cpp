@@ -1065,10 +1065,8 @@ void CMapListView::OnTimer() {
     m_timer.stop(); // a step never overlaps the next
     m_doc.MonitorTick();
     ++m_nTicks;
-    if (m_trapSource) {
-        for (std::string line = m_trapSource(); !line.empty(); line = m_trapSource())
-            m_doc.ProcessTrapLine(line);
-    }
+    if (m_trapSource)
+        m_doc.DrainTrapLines(m_trapSource);
     if (!m_doc.m_nameLookupQueue.empty()) {
         const std::string name = m_doc.m_nameLookupQueue.front();
         m_doc.m_nameLookupQueue.pop_front();

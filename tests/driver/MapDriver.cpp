@@ -40,9 +40,12 @@ public:
         CHeadlessEventSink::AddEvent(entry);
         if (entry.m_nType == 3) {
             ++m_nTraps;
+        } else if (entry.m_nType == 4) {
+            ++m_nSyslogs;
         }
     }
     long m_nTraps = 0;
+    long m_nSyslogs = 0;
 };
 
 int Usage() {
@@ -128,11 +131,15 @@ int main(int argc, char** argv) {
         app.exec();
         timer.Stop();
         // What came in and what the receivers lost, for benches and tests.
-        printf("ticks %ld events %zu traps %ld trapdrops %llu syslogdrops %llu\n", timer.Ticks(),
-               doc.m_eventList.size(), sink.m_nTraps,
+        // Lines still queued are dropped at the close, which logs them.
+        printf("ticks %ld events %zu traps %ld trapdrops %llu syslogdrops %llu syslogs %ld "
+               "queued %zu\n",
+               timer.Ticks(), doc.m_eventList.size(), sink.m_nTraps,
                static_cast<unsigned long long>(host.GetTrapDrops()),
                static_cast<unsigned long long>(doc.m_syslogd.GetQueueDrops() +
-                                               doc.m_syslogd.GetOtherDrops()));
+                                               doc.m_syslogd.GetOtherDrops()),
+               sink.m_nSyslogs,
+               doc.m_syslogd.m_lineList.size() + host.GetTrapListener().GetQueuedLines());
         // The value logs belong to the watched map, also when it is saved under another name.
         doc.SavePollingLogs();
     }

@@ -3,6 +3,7 @@
 #include "common/snmp/SnmpLibrary.h"
 #include "mibtable/ZANKODoc.h"
 #include "tests/support/SnmpdFixture.h"
+#include "tests/support/TableSnmpAgent.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ViewerAgentSuite.h"
 
@@ -275,4 +276,20 @@ TEST_F(ZankoAgent, AWalkTheAgentEndsWithAnErrorAfterRowsIsATable) {
     EXPECT_FALSE(m_doc.m_table.m_rows.empty()) << m_doc.m_strStatus;
     EXPECT_EQ(m_doc.m_table.m_columns, std::vector<std::string>{"sysORUpTime"});
     EXPECT_EQ(m_doc.m_nDumpCount, 1);
+}
+
+// A table that never ends stops at the bound: the rows taken are shown and the status says
+// the walk was cut.
+TEST_F(ZankoAgent, AHugeTableStopsAtTheBoundAndSaysSo) {
+    testsupport::TableSnmpAgent agent;
+    agent.AddTable("1.3.6.1.2.1.2.2.1", {1}, 250000,
+                   [](uint32_t, uint32_t r) { return testsupport::TableSnmpAgent::Integer(r); });
+    ASSERT_TRUE(agent.Start());
+    m_settings.m_strAddress = "127.0.0.1:" + std::to_string(agent.Port());
+    Open("MODE TABLE\r\nifIndex\r\n");
+    m_doc.PollStep();
+    ASSERT_TRUE(StepUntil([&] { return m_doc.m_snmp.m_nState == CSnmpApi::kStateIdle; }, 120000));
+    EXPECT_EQ(m_doc.m_table.m_rows.size(), walkbound::kMibTable);
+    EXPECT_NE(m_doc.m_strStatus.find(walkbound::CutText(walkbound::kMibTable)), std::string::npos)
+        << m_doc.m_strStatus;
 }

@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
 #include "tests/support/TestPaths.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,4 +38,29 @@ TEST(AtomicFile, RewritesAppendsAndKeepsSecretsPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_FALSE(WriteFileAtomic(dir.File("no/such/folder/x"), "x"));
     EXPECT_FALSE(ReadWholeFile(dir.File("absent"), bytes));
+}
+
+// A write killed half-way leaves its temporary file; the next write of that file removes it,
+// but not a write in progress (a fresh one) nor the user's own copies.
+TEST(AtomicFile, NextWriteRemovesStaleTemporariesOfTheSameFile) {
+    testsupport::TempDir dir;
+    const std::string f = dir.File("orvale.ini");
+    auto make = [&](const char* pszName, bool bOld) {
+        const std::string path = dir.File(pszName);
+        ASSERT_TRUE(WriteFileAtomic(path, "[DISCOVER]\r\n"));
+        if (bOld)
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                                       std::chrono::minutes(5));
+    };
+    make("orvale.ini.a1B2c3", true);
+    make("orvale.ini.Q7zzKx", false);
+    make("orvale.ini.backup", true);
+    make("other.ini.a1B2c3", true);
+    ASSERT_TRUE(WriteFileAtomic(f, "[DISCOVER]\r\nx=y\r\n"));
+    std::vector<std::string> left;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"orvale.ini", "orvale.ini.Q7zzKx",
+                                              "orvale.ini.backup", "other.ini.a1B2c3"}));
 }

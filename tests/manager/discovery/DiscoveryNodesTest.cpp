@@ -1,9 +1,11 @@
 // What discovery makes of its result rows: names, types from the sysObjectID table, the
 // property block, the interface level policies, placement, clashes and the QUESTION
 // placeholders; and a map that saves and reloads with the new nodes.
+#include "common/charset/Charset.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "manager/model/CEventSink.h"
 #include "manager/model/CNodeNetwork.h"
+#include "manager/model/MapText.h"
 #include "manager/settings/CDiscover.h"
 #include "manager/settings/FoundNodeText.h"
 #include "manager/settings/InterfacePolicy.h"
@@ -244,6 +246,54 @@ TEST_F(DiscoveryNodes, RowsBecomeNodesWithTheirTypesAndSettings) {
     EXPECT_EQ(pLoaded->m_strSysOid, "1.3.6.1.4.1.99.1");
     ASSERT_EQ(pLoaded->m_pollings.size(), 1u);
     EXPECT_FALSE(pLoaded->m_pollings[0]->m_strId.empty());
+}
+
+// An agent's huge texts (a 6,000-byte sysName, a long location and interface name) make a
+// node whose name and texts the map file reads back; an old file with a name too long for it
+// loses that block with a note in the event log, not silently.
+TEST_F(DiscoveryNodes, HugeAgentTextsSurviveASaveAndAReopen) {
+    std::string strSysName;
+    while (strSysName.size() < 6000)
+        strSysName += "ノa"; // 2 + 1 CP932 bytes: a cut inside "ノ" would break it
+    const std::string strIf = "ifDescr.1=STRING: " + std::string(65000, 'd') +
+                              "\nifType.1=INTEGER: ethernetCsmacd(6)\n"
+                              "ifOperStatus.1=INTEGER: up(1)\n";
+    AddRow("192.0.2.20", "", "1.3.6.1.4.1.99.1", strSysName, strIf, "");
+    m_pWnd->m_pResult->topLevelItem(0)->setText(CDiscover::kColLocation,
+                                                QString::fromStdString(std::string(30000, 'l')));
+    m_pWnd->AddFoundNodes();
+    ASSERT_EQ(Doc().m_objectMap.size(), 1u);
+    const std::string strName = Doc().m_objectMap.begin()->first;
+    EXPECT_LE(charset::Cp932Length(strName), maptext::kMaxWord);
+    EXPECT_TRUE(charset::IsUtf8Text(strName));
+    EXPECT_EQ(charset::Cp932ToUtf8(charset::Utf8ToCp932(strName)), strName);
+    EXPECT_TRUE(strSysName.starts_with(strName));
+
+    const std::string strMap = m_folder->File("huge.map");
+    ASSERT_TRUE(Doc().OnSaveDocument(strMap));
+    ASSERT_TRUE(Doc().OnOpenDocument(strMap));
+    ASSERT_EQ(Doc().m_objectMap.size(), 1u);
+    const CNodeNetwork* pNode = Doc().FindObject(strName);
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_EQ(pNode->m_strAddress, "192.0.2.20");
+    EXPECT_EQ(pNode->m_strSysOid, "1.3.6.1.4.1.99.1");
+    EXPECT_EQ(pNode->m_strSysLocation, std::string(30000, 'l').substr(0, maptext::kMaxText));
+    ASSERT_EQ(pNode->m_interfaces.size(), 1u);
+    EXPECT_EQ(pNode->m_interfaces[0]->m_strDescription.size(), maptext::kMaxText);
+    for (const std::string& text : EventTexts())
+        EXPECT_EQ(text.find("飛ばしました"), std::string::npos) << text;
+
+    // A file written before names were cut: its node is lost, but said so, and the next
+    // block's lines are not read as map lines.
+    WriteFile(strMap, "NODE " + std::string(6000, 'n') + " 10 20 SERVER\n{\nIPADDR 192.0.2.1\n}\n" +
+                          "NODE next 30 40 SERVER\n{\nIPADDR 192.0.2.2\n}\n");
+    ASSERT_TRUE(Doc().OnOpenDocument(strMap));
+    ASSERT_EQ(Doc().m_objectMap.size(), 1u);
+    EXPECT_NE(Doc().FindObject("next"), nullptr);
+    const std::vector<std::string> events = EventTexts();
+    EXPECT_EQ(std::count(events.begin(), events.end(),
+                         ":マップファイルの1行目のNODEを読めずに飛ばしました"),
+              1);
 }
 
 TEST_F(DiscoveryNodes, AskedBeforeAPlaceholderGoes) {

@@ -165,6 +165,18 @@ TEST(IntakeBoundsTest, ReceiverLossesAreReportedAtMostOnceAMinute) {
     t.doc.ReportIntakeLosses();
     ASSERT_EQ(t.Events().size(), 2u);
     EXPECT_EQ(t.Events().back(), "1|0||受信できずに捨てたデータ: TRAP=45 SYSLOG=0 DHCP=0");
+    // What the last minute lost is reported when the map closes (also on the way out).
+    host.nDrops = 260;
+    clock.Advance(10);
+    struct TextSink : CHeadlessEventSink {
+        void AddEvent(const CEventLog& e) override { texts.push_back(e.m_strText); }
+        std::vector<std::string> texts;
+    } closing;
+    t.doc.SetEventSink(&closing);
+    t.doc.OnCloseDocument();
+    EXPECT_EQ(closing.texts,
+              std::vector<std::string>{"受信できずに捨てたデータ: TRAP=60 SYSLOG=0 DHCP=0"});
+    t.doc.SetEventSink(&t.sink);
     t.doc.SetHost(nullptr);
 }
 

@@ -2,9 +2,11 @@
 // free index, the report openers and a probe that does not answer.
 #include "manager/rmon/CRmonDlg.h"
 
+#include "common/snmp/WalkBounds.h"
 #include "common/viewergui/ViewerMessageBox.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
+#include "tests/support/TableSnmpAgent.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -229,6 +231,45 @@ TEST_F(RmonScreen, AProbeThatDoesNotAnswerFailsAndCanFetchAgain) {
     EXPECT_EQ(m_pDlg->Picture(), CRmonDlg::kPicIdle);
     EXPECT_TRUE(m_pDlg->StatusText().contains("要求を開始できません"));
     EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// A probe whose statistics table never ends: the walk stops at its bound and says so. A
+// later fetch that fails leaves those rows in the list, marked as old.
+TEST_F(RmonScreen, AHugeTableStopsAtTheBoundAndAFailedFetchMarksRowsOld) {
+    using testsupport::TableSnmpAgent;
+    TableSnmpAgent agent;
+    agent.AddScalar("1.3.6.1.2.1.1.3.0", TableSnmpAgent::Integer(100, 0x43)); // sysUpTime
+    std::vector<uint32_t> columns; // etherStatsEntry: three whole rows
+    for (uint32_t c = 1; c <= 21; ++c)
+        columns.push_back(c);
+    agent.AddTable("1.3.6.1.2.1.16.1.1.1", columns, 3, [](uint32_t c, uint32_t r) {
+        return c == 21 ? TableSnmpAgent::Integer(1) : TableSnmpAgent::Integer(r);
+    });
+    // logEntry: the table that never ends
+    agent.AddTable("1.3.6.1.2.1.16.9.2.1", {1, 2}, 250000,
+                   [](uint32_t, uint32_t r) { return TableSnmpAgent::Integer(r); });
+    ASSERT_TRUE(agent.Start());
+    m_pDlg->m_strHost = QString("127.0.0.1:%1").arg(agent.Port());
+    m_pDlg->m_strCommunity = "public";
+    m_pDlg->m_nSnmpMode = 1;
+    m_pDlg->UpdateData(false);
+    Button(CRmonDlg::IDC_GET)->click();
+    ASSERT_TRUE(testsupport::RunEventsUntil([this] { return !m_pDlg->m_bBusy; }, 120000));
+    EXPECT_EQ(m_pDlg->Picture(), CRmonDlg::kPicSuccess) << m_pDlg->StatusText().toStdString();
+    const QString cut = QString::fromStdString(walkbound::CutText(walkbound::kRmon));
+    EXPECT_TRUE(m_pDlg->StatusText().contains(cut)) << m_pDlg->StatusText().toStdString();
+    EXPECT_FALSE(m_pDlg->StatusText().contains("前回取得時"));
+    EXPECT_GT(List(CRmonDlg::IDC_STATS_LIST)->topLevelItemCount(), 0);
+
+    m_pDlg->m_strHost = QString("127.0.0.1:%1").arg(testsupport::FreeUdpPort());
+    m_pDlg->UpdateData(false);
+    Button(CRmonDlg::IDC_GET)->click();
+    ASSERT_TRUE(testsupport::RunEventsUntil([this] { return !m_pDlg->m_bBusy; }, 10000));
+    EXPECT_EQ(m_pDlg->Picture(), CRmonDlg::kPicFailure);
+    EXPECT_GT(List(CRmonDlg::IDC_STATS_LIST)->topLevelItemCount(), 0);
+    EXPECT_TRUE(m_pDlg->StatusText().contains("一覧は前回取得時のものです"))
+        << m_pDlg->StatusText().toStdString();
+    EXPECT_FALSE(m_pDlg->StatusText().contains(cut));
 }
 
 } // namespace
