@@ -2,6 +2,7 @@
 // One item of the map canvas: an object (NODE, WAN, SUBNET), one tap of a BUS or RING, or an
 // extent marker. Items hold names and tap ids only; the objects are looked up again by them.
 #include <QRect>
+#include <QStaticText>
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,10 @@ struct tagMapItem {
     int32_t y = 0;
     int32_t nValue = kObject;
     bool bSelected = false;
+    // The label as laid out for the canvas's font: cut to the label width; the width of its
+    // rectangle (0: no label).
+    QStaticText label{};
+    int nLabelWidth = 0;
 
     bool IsObject() const { return nValue == kObject; }
     bool IsTap() const { return nValue != kObject && nValue != kMarker; }
