@@ -18,9 +18,10 @@ struct tagMapItem {
     int32_t y = 0;
     int32_t nValue = kObject;
     bool bSelected = false;
-    // The label as laid out for the canvas's font: cut to the label width; the width of its
-    // rectangle (0: no label).
+    // The label cut to the label width, laid out for the canvas's font when first drawn
+    // (bLabelReady); the width of its rectangle (0: no label).
     QStaticText label{};
+    bool bLabelReady = false;
     int nLabelWidth = 0;
 
     bool IsObject() const { return nValue == kObject; }

@@ -203,7 +203,7 @@ void CMapListView::LayoutLabels() {
         item.nLabelWidth = std::min(fm.horizontalAdvance(text), kLabelWidth) + 4;
         item.label.setText(fm.elidedText(text, Qt::ElideRight, kLabelWidth));
         item.label.setTextFormat(Qt::PlainText);
-        item.label.prepare(QTransform(), font());
+        item.bLabelReady = false;
     }
     m_nLabelHeight = fm.height() + 1;
 }
@@ -348,10 +348,14 @@ void CMapListView::DrawItems(QPainter& painter, const QRect& rcDirty) {
     }
     painter.setFont(font());
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
-        const tagMapItem& item = m_items[i];
+        tagMapItem& item = m_items[i];
         const QRect rc = LabelRect(item).translated(-origin);
         if (rc.isEmpty() || !rc.intersects(rcDirty))
             continue;
+        if (!item.bLabelReady) {
+            item.label.prepare(QTransform(), font());
+            item.bLabelReady = true;
+        }
         if (item.bSelected) {
             painter.fillRect(rc, pal.color(QPalette::Highlight));
             painter.setPen(pal.color(QPalette::HighlightedText));
