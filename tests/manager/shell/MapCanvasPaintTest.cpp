@@ -5,8 +5,9 @@
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CMapListView.h"
 #include "manager/shell/CVIRELApp.h"
-#include "tests/manager/shell/ShellTestSupport.h"
+#include "tests/manager/shell/MapCanvasFixture.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
@@ -46,35 +47,11 @@ protected:
 
 } // namespace
 
-class MapCanvasPaint : public ShellTest {
+class MapCanvasPaint : public MapCanvasFixture {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        WriteCp932("net.vrm", kMap);
-        m_app = std::make_unique<CVIRELApp>();
-        CVIRELApp::tagStartOptions options;
-        options.bStartSnmp = false;
-        ASSERT_TRUE(m_app->InitInstance({Program("net.vrm")}, options));
-        m_pView = m_app->GetMainFrame()->GetMapView();
-        m_pView->StopEngine();
-        m_pView->SetTrapLineSource({});
-        m_app->GetMainFrame()->resize(1100, 900);
-        m_pView->resize(800, 600);
-        PumpEvents(20);
-    }
-    void TearDown() override {
-        if (m_app)
-            m_app->ExitInstance();
-        m_app.reset();
-        ShellTest::TearDown();
-    }
-    CVIRELDoc& Doc() { return m_app->GetDocument(); }
-    int ItemOf(const std::string& name) const {
-        const auto& items = m_pView->GetItems();
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].strText == name && items[i].IsObject())
-                return static_cast<int>(i);
-        return -1;
+        StartCanvas(kMap);
     }
     // Compares with the reference; a differing picture is written beside the test's output.
     void ExpectReference(const QImage& image, const std::string& name) {
@@ -87,9 +64,6 @@ protected:
             ADD_FAILURE() << name << " differs; painted: " << path;
         }
     }
-
-    std::unique_ptr<CVIRELApp> m_app;
-    CMapListView* m_pView = nullptr;
 };
 
 TEST_F(MapCanvasPaint, PictureOfTheSampleMapMatchesTheReference) {
@@ -141,4 +115,15 @@ TEST_F(MapCanvasPaint, StateChangeRepaintsItsItemAndNotTheWholeCanvas) {
                 ASSERT_TRUE(recorder.m_region.contains(QPoint(x, y))) << x << "," << y;
             }
     EXPECT_GT(nChanged, 0);
+}
+
+TEST_F(MapCanvasPaint, LabelsAreLaidOutAgainWhenTheFontChanges) {
+    const tagMapItem& item = m_pView->GetItems()[ItemOf("core")];
+    const int nHeight = QFontMetrics(m_pView->font()).height();
+    const QPoint below = QPoint(item.x + 16, item.y + 35 + nHeight + 3) - m_pView->GetOrigin();
+    EXPECT_EQ(m_pView->HitTest(below), -1);
+    QFont big = m_pView->font();
+    big.setPixelSize(nHeight * 2);
+    m_pView->setFont(big);
+    EXPECT_EQ(m_pView->HitTest(below), ItemOf("core")) << "the taller label";
 }
