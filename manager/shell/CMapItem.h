@@ -5,6 +5,7 @@
 #include <QStaticText>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct tagMapItem {
@@ -18,10 +19,9 @@ struct tagMapItem {
     int32_t y = 0;
     int32_t nValue = kObject;
     bool bSelected = false;
-    // The label cut to the label width, laid out for the canvas's font when first drawn
-    // (bLabelReady); the width of its rectangle (0: no label).
-    QStaticText label{};
-    bool bLabelReady = false;
+    // The label cut to the label width and laid out for the canvas's font, made when first
+    // drawn; the width of its rectangle (0: no label).
+    std::optional<QStaticText> label{};
     int nLabelWidth = 0;
 
     bool IsObject() const { return nValue == kObject; }

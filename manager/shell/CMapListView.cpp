@@ -194,16 +194,13 @@ void CMapListView::Rebuild() {
 void CMapListView::LayoutLabels() {
     const QFontMetrics fm(font());
     for (tagMapItem& item : m_items) {
-        if (item.strText.empty()) {
-            item.label = QStaticText();
-            item.nLabelWidth = 0;
-            continue;
-        }
-        const QString text = QString::fromStdString(item.strText);
-        item.nLabelWidth = std::min(fm.horizontalAdvance(text), kLabelWidth) + 4;
-        item.label.setText(fm.elidedText(text, Qt::ElideRight, kLabelWidth));
-        item.label.setTextFormat(Qt::PlainText);
-        item.bLabelReady = false;
+        item.label.reset();
+        item.nLabelWidth =
+            item.strText.empty()
+                ? 0
+                : std::min(fm.horizontalAdvance(QString::fromStdString(item.strText)),
+                           kLabelWidth) +
+                      4;
     }
     m_nLabelHeight = fm.height() + 1;
 }
@@ -253,14 +250,16 @@ int CMapListView::HitTest(const QPoint& ptClient) const {
 void CMapListView::SetItemSelected(int nItem, bool bSelected) {
     if (nItem >= 0 && nItem < static_cast<int>(m_items.size())) {
         m_items[nItem].bSelected = bSelected;
-        viewport()->update();
+        UpdateItem(nItem);
     }
 }
 
 void CMapListView::ClearSelection() {
-    for (tagMapItem& item : m_items)
-        item.bSelected = false;
-    viewport()->update();
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+        if (m_items[i].bSelected) {
+            m_items[i].bSelected = false;
+            UpdateItem(i);
+        }
 }
 
 std::vector<int> CMapListView::SelectedItems() const {
@@ -352,9 +351,12 @@ void CMapListView::DrawItems(QPainter& painter, const QRect& rcDirty) {
         const QRect rc = LabelRect(item).translated(-origin);
         if (rc.isEmpty() || !rc.intersects(rcDirty))
             continue;
-        if (!item.bLabelReady) {
-            item.label.prepare(QTransform(), font());
-            item.bLabelReady = true;
+        if (!item.label) {
+            const QFontMetrics fm(font());
+            item.label.emplace(
+                fm.elidedText(QString::fromStdString(item.strText), Qt::ElideRight, kLabelWidth));
+            item.label->setTextFormat(Qt::PlainText);
+            item.label->prepare(QTransform(), font());
         }
         if (item.bSelected) {
             painter.fillRect(rc, pal.color(QPalette::Highlight));
@@ -363,10 +365,10 @@ void CMapListView::DrawItems(QPainter& painter, const QRect& rcDirty) {
             painter.setPen(Qt::black);
         }
         // Centred as drawText centres a line: half the spare room, rounded down.
-        const QSizeF size = item.label.size();
+        const QSizeF size = item.label->size();
         painter.drawStaticText(QPointF(rc.x() + (rc.width() - size.width()) / 2,
                                        rc.y() + (rc.height() - size.height()) / 2),
-                               item.label);
+                               *item.label);
         if (i == m_nFocus && hasFocus()) {
             painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
             painter.drawRect(rc.adjusted(0, 0, -1, -1));
@@ -463,9 +465,13 @@ void CMapListView::mousePressEvent(QMouseEvent* pEvent) {
             ClearSelection();
             m_items[nHit].bSelected = true;
         }
-        if (nHit >= 0)
+        if (nHit >= 0) {
+            // The old focus loses its frame, the item gets it.
+            if (m_nFocus >= 0 && m_nFocus < static_cast<int>(m_items.size()))
+                UpdateItem(m_nFocus);
             m_nFocus = nHit;
-        viewport()->update();
+            UpdateItem(nHit);
+        }
         if (QMenu* pMenu = CreateContextMenu(pt)) {
             pMenu->exec(viewport()->mapToGlobal(pt));
             pMenu->deleteLater();
