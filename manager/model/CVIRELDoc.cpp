@@ -184,6 +184,17 @@ void CVIRELDoc::UpdateAllViews(int32_t nHint, CDocView* pSender) {
     }
 }
 
+void CVIRELDoc::NotifyStateChanges() {
+    // Read by the views only while they are told; a view that changes states meanwhile sends
+    // a notice of its own.
+    std::vector<const CNodeNetwork*> changes;
+    changes.swap(m_stateChanges);
+    const auto* pOuter = m_pStateChanges;
+    m_pStateChanges = &changes;
+    UpdateAllViews(CDocView::HINT_STATE);
+    m_pStateChanges = pOuter;
+}
+
 CDocView* CVIRELDoc::GetMapListView() const {
     for (CDocView* pView : m_views) {
         if (pView->IsMapListView()) {

@@ -83,6 +83,9 @@ public:
     void RemoveView(CDocView* pView);
     // Every view but the sender is told.
     void UpdateAllViews(int32_t nHint, CDocView* pSender = nullptr);
+    // While a state notice (HINT_STATE) that knows them is sent: the objects whose state as
+    // the map shows it changed. nullptr otherwise: any object may have changed.
+    const std::vector<const CNodeNetwork*>* GetStateChanges() const { return m_pStateChanges; }
     CDocView* GetMapListView() const;
     void SelectInMapView(const std::string& strName, bool bFlag);
     void SetEventSink(CEventSink* pSink) { m_pEventSink = pSink; }
@@ -147,6 +150,7 @@ public:
     bool IsPositionUsed(const std::string& strName) const;
     tagPoint GetEndPosition(const std::string& strObject, const std::string& strInterface) const;
     int32_t GetObjectState(const std::string& strName) const;
+    static int32_t GetObjectState(const CNodeNetwork& object);
     int32_t GetEndState(const std::string& strObject, const std::string& strInterface) const;
     // (red, green, blue) as 0x00BBGGRR; -1 for a code without a colour.
     static int32_t GetStateColor(int32_t nCode);
@@ -509,6 +513,10 @@ private:
     int64_t m_tLastLossCheck = 0;
     // Polling ids met by the map-state pass (kept to reuse its buckets from tick to tick).
     std::unordered_set<std::string_view> m_tickIds;
+    // Tells the views of the objects in m_stateChanges (HINT_STATE) and empties it.
+    void NotifyStateChanges();
+    std::vector<const CNodeNetwork*> m_stateChanges;
+    const std::vector<const CNodeNetwork*>* m_pStateChanges = nullptr;
 
     mutable bool m_bIndexDirty = false;
     mutable std::unordered_map<std::string, std::set<std::string>> m_addrIndex;

@@ -22,7 +22,6 @@ void CVIRELDoc::UpdateMapState() {
     int32_t normal = 0;
     int32_t failed = 0;
     int32_t watched = 0;
-    bool bChanged = false;
     bool bIdsChanged = false;
     bool bAcked = false;
     // Read before the pass: what the pass itself changes is seen by the next one.
@@ -40,6 +39,7 @@ void CVIRELDoc::UpdateMapState() {
         if (!node.m_bMonitor || node.m_strKind.size() != 4 || !node.IsNode()) {
             continue;
         }
+        const int32_t nShown = GetObjectState(node);
         int32_t s = 0;
         for (const auto& pIf : node.m_interfaces) {
             if (!IsOff(pIf->m_strLevel)) {
@@ -66,9 +66,11 @@ void CVIRELDoc::UpdateMapState() {
             node.Acknowledge(*this, "自動確認");
             bAcked = true;
         }
-        if (s != node.m_nState) {
-            node.m_nState = s;
-            bChanged = true;
+        // The tree groups by the state, the canvas shows it with the alarms.
+        const bool bStateChanged = s != node.m_nState;
+        node.m_nState = s;
+        if (bStateChanged || GetObjectState(node) != nShown) {
+            m_stateChanges.push_back(&node);
         }
         if (s == CVIRELState::STATE_NORMAL || s == CVIRELState::STATE_REPAIR) {
             ++normal;
@@ -90,8 +92,8 @@ void CVIRELDoc::UpdateMapState() {
     }
 
     AlarmBeep(worst);
-    if (bChanged) {
-        UpdateAllViews(CDocView::HINT_STATE);
+    if (!m_stateChanges.empty()) {
+        NotifyStateChanges();
     }
     PublishMapState();
 }
@@ -222,7 +224,8 @@ void CVIRELDoc::PausePolling(const std::string& strNode) {
         }
         AddEventLog(0, 1, strNode, "ポーリング一時停止");
     }
-    UpdateAllViews(CDocView::HINT_STATE);
+    m_stateChanges.push_back(pNode);
+    NotifyStateChanges();
 }
 
 void CVIRELDoc::DeleteLine(const std::string& strObject1, const std::string& strInterface1,

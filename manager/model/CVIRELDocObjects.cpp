@@ -554,13 +554,14 @@ tagPoint CVIRELDoc::GetEndPosition(const std::string& strObject,
 
 int32_t CVIRELDoc::GetObjectState(const std::string& strName) const {
     const CNodeNetwork* p = FindObject(strName);
-    if (!p) {
-        return CVIRELState::STATE_OFF;
-    }
-    if (p->m_nState <= 1 && p->m_nAlarmCount > 0) {
+    return p ? GetObjectState(*p) : CVIRELState::STATE_OFF;
+}
+
+int32_t CVIRELDoc::GetObjectState(const CNodeNetwork& object) {
+    if (object.m_nState <= 1 && object.m_nAlarmCount > 0) {
         return CVIRELState::STATE_ALARM;
     }
-    return p->m_nState;
+    return object.m_nState;
 }
 
 int32_t CVIRELDoc::GetEndState(const std::string& strObject,

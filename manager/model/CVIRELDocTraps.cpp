@@ -103,7 +103,8 @@ void CVIRELDoc::ProcessTrap(const std::string& strNode, const std::string& strTe
     if (nLevel == 3 || nLevel == 4) {
         if (CNodeNetwork* pObject = FindObject(strNode)) {
             ++pObject->m_nAlarmCount;
-            UpdateAllViews(CDocView::HINT_STATE);
+            m_stateChanges.push_back(pObject);
+            NotifyStateChanges();
         }
     }
 }

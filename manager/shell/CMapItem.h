@@ -2,8 +2,10 @@
 // One item of the map canvas: an object (NODE, WAN, SUBNET), one tap of a BUS or RING, or an
 // extent marker. Items hold names and tap ids only; the objects are looked up again by them.
 #include <QRect>
+#include <QStaticText>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct tagMapItem {
@@ -17,6 +19,10 @@ struct tagMapItem {
     int32_t y = 0;
     int32_t nValue = kObject;
     bool bSelected = false;
+    // The label cut to the label width and laid out for the canvas's font, made when first
+    // drawn; the width of its rectangle (0: no label).
+    std::optional<QStaticText> label{};
+    int nLabelWidth = 0;
 
     bool IsObject() const { return nValue == kObject; }
     bool IsTap() const { return nValue != kObject && nValue != kMarker; }

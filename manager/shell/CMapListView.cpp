@@ -14,6 +14,7 @@
 #include "manager/shell/CMapLookups.h"
 #include "manager/shell/CMapPainter.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/shell/SetupValues.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -71,10 +73,64 @@ CMapListView::~CMapListView() {
 
 void CMapListView::OnUpdate(int32_t nHint) {
     if (nHint == HINT_STATE) {
-        viewport()->update();
+        RepaintStates();
         return;
     }
     Rebuild();
+}
+
+void CMapListView::RepaintStates() {
+    const std::vector<const CNodeNetwork*>* pChanges = m_doc.GetStateChanges();
+    std::vector<std::pair<int32_t, int32_t>> lines = LineStates();
+    if (!pChanges || lines.size() != m_lineStates.size()) {
+        m_lineStates = std::move(lines);
+        viewport()->update();
+        return;
+    }
+    const QPoint origin = GetOrigin();
+    for (const CNodeNetwork* pObject : *pChanges) {
+        const auto it = m_objectItems.find(pObject->m_strName);
+        if (it != m_objectItems.end())
+            viewport()->update(m_items[it->second].IconRect().translated(-origin));
+    }
+    // A line's colours follow its ends' states, an interface's among them.
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] != m_lineStates[i])
+            viewport()->update(LineRegion(i));
+    m_lineStates = std::move(lines);
+}
+
+std::vector<std::pair<int32_t, int32_t>> CMapListView::LineStates() const {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    out.reserve(m_doc.m_lineList.size());
+    for (const auto& pLine : m_doc.m_lineList)
+        out.emplace_back(m_doc.GetEndState(pLine->m_strObject1, pLine->m_strInterface1),
+                         m_doc.GetEndState(pLine->m_strObject2, pLine->m_strInterface2));
+    return out;
+}
+
+QRegion CMapListView::LineRegion(size_t nLine) const {
+    auto it = m_doc.m_lineList.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(nLine));
+    const CVIRELLine& line = **it;
+    const tagPoint p1 = m_doc.GetEndPosition(line.m_strObject1, line.m_strInterface1);
+    const tagPoint p2 = m_doc.GetEndPosition(line.m_strObject2, line.m_strInterface2);
+    const int nWidth = std::max(line.m_nWidth != 0 ? line.m_nWidth : setup::GetLineWidth(), 1);
+    // Pieces of about 32 pixels: a slanting line repaints a band, not its bounding box.
+    const QPoint a = QPoint(p1.x, p1.y) + QPoint(16, 16) - GetOrigin();
+    const QPoint b = QPoint(p2.x, p2.y) + QPoint(16, 16) - GetOrigin();
+    const int nPieces = std::max(1, (b - a).manhattanLength() / 32);
+    QRegion region;
+    for (int i = 0; i < nPieces; ++i) {
+        const QPoint from = a + (b - a) * i / nPieces;
+        const QPoint to = a + (b - a) * (i + 1) / nPieces;
+        region += QRect(from, to).normalized().adjusted(-nWidth, -nWidth, nWidth, nWidth);
+    }
+    return region;
+}
+
+void CMapListView::UpdateItem(int nItem) {
+    viewport()->update(ItemRect(m_items[nItem]).translated(-GetOrigin()));
 }
 
 void CMapListView::OnInitialUpdate() {
@@ -119,6 +175,12 @@ void CMapListView::Rebuild() {
         items.push_back({{}, -1, 0, 0, tagMapItem::kMarker});
     }
     m_items = std::move(items);
+    m_objectItems.clear();
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+        if (m_items[i].IsObject() && !m_items[i].strText.empty())
+            m_objectItems.emplace(m_items[i].strText, i);
+    LayoutLabels();
+    m_lineStates = LineStates();
     m_nFocus = -1;
     if (m_bDragging)
         viewport()->releaseMouse();
@@ -129,13 +191,25 @@ void CMapListView::Rebuild() {
     viewport()->update();
 }
 
-QRect CMapListView::LabelRect(const tagMapItem& item) const {
-    if (item.strText.empty())
-        return {};
+void CMapListView::LayoutLabels() {
     const QFontMetrics fm(font());
-    const int w =
-        std::min(fm.horizontalAdvance(QString::fromStdString(item.strText)), kLabelWidth) + 4;
-    return QRect(item.x + 16 - w / 2, item.y + 35, w, fm.height() + 1);
+    for (tagMapItem& item : m_items) {
+        item.label.reset();
+        item.nLabelWidth =
+            item.strText.empty()
+                ? 0
+                : std::min(fm.horizontalAdvance(QString::fromStdString(item.strText)),
+                           kLabelWidth) +
+                      4;
+    }
+    m_nLabelHeight = fm.height() + 1;
+}
+
+QRect CMapListView::LabelRect(const tagMapItem& item) const {
+    if (item.nLabelWidth == 0)
+        return {};
+    const int w = item.nLabelWidth;
+    return QRect(item.x + 16 - w / 2, item.y + 35, w, m_nLabelHeight);
 }
 
 QRect CMapListView::ItemRect(const tagMapItem& item) const {
@@ -176,14 +250,16 @@ int CMapListView::HitTest(const QPoint& ptClient) const {
 void CMapListView::SetItemSelected(int nItem, bool bSelected) {
     if (nItem >= 0 && nItem < static_cast<int>(m_items.size())) {
         m_items[nItem].bSelected = bSelected;
-        viewport()->update();
+        UpdateItem(nItem);
     }
 }
 
 void CMapListView::ClearSelection() {
-    for (tagMapItem& item : m_items)
-        item.bSelected = false;
-    viewport()->update();
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+        if (m_items[i].bSelected) {
+            m_items[i].bSelected = false;
+            UpdateItem(i);
+        }
 }
 
 std::vector<int> CMapListView::SelectedItems() const {
@@ -243,20 +319,21 @@ QPixmap CMapListView::ItemImage(const tagMapItem& item) const {
     return pApp ? pApp->GetLargeImage(item.nImage) : QPixmap();
 }
 
-void CMapListView::Paint(QPainter& painter, const QRect& rcClient) {
+void CMapListView::Paint(QPainter& painter, const QRect& rcClient, const QRect& rcDirty) {
     ++m_nPaints;
     const QPoint origin = GetOrigin();
     mappaint::PaintBackground(painter, rcClient, m_doc, m_background, m_strBackgroundPath, origin,
-                              m_items);
-    DrawItems(painter);
+                              m_items, rcDirty);
+    DrawItems(painter, rcDirty);
 }
 
-void CMapListView::DrawItems(QPainter& painter) {
+void CMapListView::DrawItems(QPainter& painter, const QRect& rcDirty) {
     const QPoint origin = GetOrigin();
     const QPalette pal = palette();
+    const QRect rcMap = rcDirty.translated(origin);
     // Icons first, then the labels over them.
     for (const tagMapItem& item : m_items) {
-        if (item.IsMarker())
+        if (item.IsMarker() || !QRect(item.x, item.y, 32, 32).intersects(rcMap))
             continue;
         const QPoint pt = QPoint(item.x, item.y) - origin;
         const QPixmap image = ItemImage(item);
@@ -268,22 +345,30 @@ void CMapListView::DrawItems(QPainter& painter) {
             painter.fillRect(QRect(pt, QSize(32, 32)), tint);
         }
     }
-    const QFontMetrics fm(font());
     painter.setFont(font());
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
-        const tagMapItem& item = m_items[i];
+        tagMapItem& item = m_items[i];
         const QRect rc = LabelRect(item).translated(-origin);
-        if (rc.isEmpty())
+        if (rc.isEmpty() || !rc.intersects(rcDirty))
             continue;
-        const QString text =
-            fm.elidedText(QString::fromStdString(item.strText), Qt::ElideRight, kLabelWidth);
+        if (!item.label) {
+            const QFontMetrics fm(font());
+            item.label.emplace(
+                fm.elidedText(QString::fromStdString(item.strText), Qt::ElideRight, kLabelWidth));
+            item.label->setTextFormat(Qt::PlainText);
+            item.label->prepare(QTransform(), font());
+        }
         if (item.bSelected) {
             painter.fillRect(rc, pal.color(QPalette::Highlight));
             painter.setPen(pal.color(QPalette::HighlightedText));
         } else {
             painter.setPen(Qt::black);
         }
-        painter.drawText(rc, Qt::AlignCenter, text);
+        // Centred as drawText centres a line: half the spare room, rounded down.
+        const QSizeF size = item.label->size();
+        painter.drawStaticText(QPointF(rc.x() + (rc.width() - size.width()) / 2,
+                                       rc.y() + (rc.height() - size.height()) / 2),
+                               *item.label);
         if (i == m_nFocus && hasFocus()) {
             painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
             painter.drawRect(rc.adjusted(0, 0, -1, -1));
@@ -317,16 +402,16 @@ void CMapListView::DrawItems(QPainter& painter) {
     }
 }
 
-void CMapListView::paintEvent(QPaintEvent* /*pEvent*/) {
+void CMapListView::paintEvent(QPaintEvent* pEvent) {
     QPainter painter(viewport());
-    Paint(painter, viewport()->rect());
+    Paint(painter, viewport()->rect(), pEvent->rect());
 }
 
 QImage CMapListView::RenderImage() {
     QImage image(viewport()->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    Paint(painter, image.rect());
+    Paint(painter, image.rect(), image.rect());
     return image;
 }
 
@@ -337,6 +422,15 @@ void CMapListView::resizeEvent(QResizeEvent* pEvent) {
 
 void CMapListView::scrollContentsBy(int /*dx*/, int /*dy*/) {
     viewport()->update();
+}
+
+void CMapListView::changeEvent(QEvent* pEvent) {
+    QAbstractScrollArea::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::FontChange) {
+        LayoutLabels();
+        UpdateScrollRange();
+        viewport()->update();
+    }
 }
 
 bool CMapListView::viewportEvent(QEvent* pEvent) {
@@ -371,9 +465,13 @@ void CMapListView::mousePressEvent(QMouseEvent* pEvent) {
             ClearSelection();
             m_items[nHit].bSelected = true;
         }
-        if (nHit >= 0)
+        if (nHit >= 0) {
+            // The old focus loses its frame, the item gets it.
+            if (m_nFocus >= 0 && m_nFocus < static_cast<int>(m_items.size()))
+                UpdateItem(m_nFocus);
             m_nFocus = nHit;
-        viewport()->update();
+            UpdateItem(nHit);
+        }
         if (QMenu* pMenu = CreateContextMenu(pt)) {
             pMenu->exec(viewport()->mapToGlobal(pt));
             pMenu->deleteLater();

@@ -6,7 +6,10 @@
 // followed by the received traps and at most one name and one address lookup.
 //
 // Items carry names and tap ids, never pointers into the map: the document is asked again
-// whenever an item is used. State changes (hint 112) only repaint; every other update rebuilds.
+// whenever an item is used. State changes (hint 112) only repaint, and only the items the
+// document names as changed and the lines whose ends changed; every other update rebuilds.
+// Labels are laid out when the items are built or the font changes, and a paint draws only the
+// items within the area it repaints.
 #include "common/dib/CDib.h"
 #include "manager/model/CDocView.h"
 #include "manager/shell/CMapItem.h"
@@ -16,11 +19,14 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CGridSetupDlg;
@@ -144,12 +150,22 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     bool viewportEvent(QEvent* pEvent) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* pEvent) override;
 
 private:
     void Rebuild();
     void UpdateScrollRange();
-    void Paint(QPainter& painter, const QRect& rcClient);
-    void DrawItems(QPainter& painter);
+    // rcDirty: the part of the client area to draw (client coordinates).
+    void Paint(QPainter& painter, const QRect& rcClient, const QRect& rcDirty);
+    void DrawItems(QPainter& painter, const QRect& rcDirty);
+    void LayoutLabels();
+    // Repaints what a state notice changed: the named objects' squares, the lines whose end
+    // states moved. Without names, the whole client area.
+    void RepaintStates();
+    // The end states of every line, in the document's order.
+    std::vector<std::pair<int32_t, int32_t>> LineStates() const;
+    QRegion LineRegion(size_t nLine) const; // client coordinates
+    void UpdateItem(int nItem);
     QRect LabelRect(const tagMapItem& item) const;
     QRect ItemRect(const tagMapItem& item) const; // map coordinates
     std::vector<int> SelectedItems() const;
@@ -171,6 +187,9 @@ private:
     long m_nPaints = 0;
     std::string m_strSelected;
     std::vector<tagMapItem> m_items;
+    std::unordered_map<std::string, int> m_objectItems;    // object name -> its item
+    std::vector<std::pair<int32_t, int32_t>> m_lineStates; // as last repainted
+    int m_nLabelHeight = 0;
     int m_nFocus = -1;
     ObjectDialogRunner m_objectDialog;
     QPoint m_anchor;

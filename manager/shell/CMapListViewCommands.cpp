@@ -152,6 +152,8 @@ void CMapListView::OnAcknowledge() {
             pObject->Acknowledge(m_doc, dlg.m_strReason);
     }
     m_doc.UpdateMapState();
+    // Cleared alarm counts change the squares before the pass runs: it cannot name them.
+    viewport()->update();
 }
 
 void CMapListView::OnOpenItem() {

@@ -43,7 +43,7 @@ QRect StateMarkRect(const QRect& rcIcon) {
 
 void PaintBackground(QPainter& painter, const QRect& rcClient, CVIRELDoc& doc, CDib& dib,
                      std::string& strDibPath, const QPoint& origin,
-                     const std::vector<tagMapItem>& items) {
+                     const std::vector<tagMapItem>& items, const QRect& rcDirty) {
     painter.fillRect(rcClient, ParseBackColor(doc.m_strBackColor));
     if (!doc.m_strBackground.empty()) {
         // A map opened or a bitmap chosen since the last load: load again.
@@ -63,7 +63,7 @@ void PaintBackground(QPainter& painter, const QRect& rcClient, CVIRELDoc& doc, C
     }
     DrawTapSegments(painter, doc, origin);
     DrawLines(painter, doc, origin, setup::GetLineWidth());
-    DrawStateMarks(painter, doc, origin, items);
+    DrawStateMarks(painter, doc, origin, items, rcDirty);
 }
 
 void DrawTapSegments(QPainter& painter, const CVIRELDoc& doc, const QPoint& origin) {
@@ -124,9 +124,9 @@ void DrawLines(QPainter& painter, const CVIRELDoc& doc, const QPoint& origin, in
 }
 
 void DrawStateMarks(QPainter& painter, const CVIRELDoc& doc, const QPoint& origin,
-                    const std::vector<tagMapItem>& items) {
+                    const std::vector<tagMapItem>& items, const QRect& rcDirty) {
     for (const tagMapItem& item : items) {
-        if (!item.IsObject())
+        if (!item.IsObject() || !item.IconRect().translated(-origin).intersects(rcDirty))
             continue;
         const int32_t nState = doc.GetObjectState(item.strText);
         if (nState == 0 || nState == 6 || nState == 7 || nState == 8)

@@ -26,13 +26,14 @@ QRect StateMarkRect(const QRect& rcIcon);
 
 // The background pass in its order. origin is the scroll origin (map point at the client's
 // top-left). The bitmap is loaded into dib when the map's path differs from strDibPath (the
-// path dib was loaded from); a path that does not load is emptied.
+// path dib was loaded from); a path that does not load is emptied. Squares outside rcDirty
+// (client coordinates) are left out.
 void PaintBackground(QPainter& painter, const QRect& rcClient, CVIRELDoc& doc, CDib& dib,
                      std::string& strDibPath, const QPoint& origin,
-                     const std::vector<tagMapItem>& items);
+                     const std::vector<tagMapItem>& items, const QRect& rcDirty);
 void DrawTapSegments(QPainter& painter, const CVIRELDoc& doc, const QPoint& origin);
 void DrawLines(QPainter& painter, const CVIRELDoc& doc, const QPoint& origin, int nDefaultWidth);
 void DrawStateMarks(QPainter& painter, const CVIRELDoc& doc, const QPoint& origin,
-                    const std::vector<tagMapItem>& items);
+                    const std::vector<tagMapItem>& items, const QRect& rcDirty);
 
 } // namespace mappaint

@@ -72,11 +72,69 @@ void CMapTreeView::OnUpdate(int32_t nHint) {
     // A pure state change leaves the arrangements by kind and by address as they are.
     if (nHint == HINT_STATE && m_nCurrentTab != TAB_STATE)
         return;
+    if (nHint == HINT_STATE && MoveStateItems())
+        return;
     Rebuild();
+}
+
+int CMapTreeView::StateGroup(int32_t nState) {
+    // High, low, repair, acknowledged, normal, unknown, unwatched.
+    switch (nState) {
+    case 5:
+        return 0;
+    case 4:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 3;
+    case 1:
+        return 4;
+    case 7:
+        return 6;
+    default:
+        return 5;
+    }
+}
+
+bool CMapTreeView::MoveStateItems() {
+    const std::vector<const CNodeNetwork*>* pChanges = m_doc.GetStateChanges();
+    if (!pChanges || !m_stateGroups[0])
+        return false;
+    for (const CNodeNetwork* pObject : *pChanges)
+        if (pObject->m_strKind == "NODE" && !m_stateItems.count(pObject->m_strName))
+            return false;
+    for (const CNodeNetwork* pObject : *pChanges) {
+        if (pObject->m_strKind != "NODE")
+            continue;
+        QTreeWidgetItem* pItem = m_stateItems[pObject->m_strName];
+        QTreeWidgetItem* pGroup = m_stateGroups[StateGroup(pObject->m_nState)];
+        QTreeWidgetItem* pOld = pItem->parent();
+        if (pOld == pGroup)
+            continue;
+        const bool bCurrent = m_pTree->currentItem() == pItem;
+        pOld->removeChild(pItem);
+        // In name order within the group, as a rebuild puts them.
+        int nLow = 0;
+        int nHigh = pGroup->childCount();
+        while (nLow < nHigh) {
+            const int nMid = (nLow + nHigh) / 2;
+            if (pGroup->child(nMid)->text(0).toStdString() < pObject->m_strName)
+                nLow = nMid + 1;
+            else
+                nHigh = nMid;
+        }
+        pGroup->insertChild(nLow, pItem);
+        if (bCurrent)
+            m_pTree->setCurrentItem(pItem);
+    }
+    return true;
 }
 
 void CMapTreeView::Rebuild() {
     m_pTree->setUpdatesEnabled(false);
+    m_stateGroups.fill(nullptr);
+    m_stateItems.clear();
     m_pTree->clear();
     switch (m_nCurrentTab) {
     case TAB_STATE:
@@ -148,33 +206,12 @@ void CMapTreeView::BuildStateTab() {
     QTreeWidgetItem* pNormal = AddItem(nullptr, "正常", "NORMAL", 5);
     QTreeWidgetItem* pUnknown = AddItem(nullptr, "不明", "UNKOWN", 6);
     QTreeWidgetItem* pOff = AddItem(nullptr, "非監視", "OFF", 7);
+    m_stateGroups = {pHigh, pLow, pRepair, pWarning, pNormal, pUnknown, pOff};
     for (const auto& [name, pObject] : m_doc.m_objectMap) {
         if (pObject->m_strKind != "NODE")
             continue;
-        QTreeWidgetItem* pGroup = pUnknown;
-        switch (pObject->m_nState) {
-        case 1:
-            pGroup = pNormal;
-            break;
-        case 2:
-            pGroup = pRepair;
-            break;
-        case 3:
-            pGroup = pWarning;
-            break;
-        case 4:
-            pGroup = pLow;
-            break;
-        case 5:
-            pGroup = pHigh;
-            break;
-        case 7:
-            pGroup = pOff;
-            break;
-        default:
-            break;
-        }
-        AddItem(pGroup, name, pObject->m_strIcon, 0);
+        QTreeWidgetItem* pGroup = m_stateGroups[StateGroup(pObject->m_nState)];
+        m_stateItems[name] = AddItem(pGroup, name, pObject->m_strIcon, 0);
     }
     for (QTreeWidgetItem* pItem : {pHigh, pLow, pRepair, pWarning})
         pItem->setExpanded(true);

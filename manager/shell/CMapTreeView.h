@@ -1,11 +1,16 @@
 #pragma once
 // The left pane: the map's objects as a tree by kind ("MAP"), by state ("状態") or by address
 // ("IP", with the free ranges between nodes). Object items carry the object's name as their
-// text and select it on the map canvas.
+// text and select it on the map canvas. A state notice that names its objects moves just their
+// items between the state groups.
 #include "manager/model/CDocView.h"
 #include "manager/shell/CShellView.h"
 
 #include <QWidget>
+
+#include <array>
+#include <string>
+#include <unordered_map>
 
 class CVIRELDoc;
 class QTabBar;
@@ -48,6 +53,10 @@ private:
     void BuildMapTab();
     void BuildStateTab();
     void BuildIpTab();
+    // The state group of a node state (index into m_stateGroups).
+    static int StateGroup(int32_t nState);
+    // Moves the items of the named objects to their groups; false when one has none.
+    bool MoveStateItems();
     QTreeWidgetItem* AddItem(QTreeWidgetItem* pParent, const std::string& strText,
                              const std::string& strIcon, long nData);
     QTreeWidgetItem* SelectedObjectItem() const;
@@ -57,5 +66,8 @@ private:
     QTabBar* m_pTabs = nullptr;
     QTreeWidget* m_pTree = nullptr;
     int m_nCurrentTab = TAB_MAP;
+    // The "状態" tab: its group items and each node's item.
+    std::array<QTreeWidgetItem*, 7> m_stateGroups{};
+    std::unordered_map<std::string, QTreeWidgetItem*> m_stateItems;
     long m_nRebuilds = 0;
 };

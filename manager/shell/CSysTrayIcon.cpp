@@ -59,7 +59,11 @@ bool CSysTrayIcon::SetTip(int nId, const std::string& strTip) {
     tagRecord* pRecord = Find(nId);
     if (!pRecord)
         return false;
-    pRecord->strTip = CutToCp932Bytes(strTip, kTipBytes);
+    // Set on every monitoring tick: the icon is told only of a new text.
+    std::string strCut = CutToCp932Bytes(strTip, kTipBytes);
+    if (strCut == pRecord->strTip)
+        return true;
+    pRecord->strTip = std::move(strCut);
     pRecord->pIcon->setToolTip(QString::fromStdString(pRecord->strTip));
     return true;
 }

@@ -2,6 +2,7 @@
 // automatic acknowledgement, duplicate polling ids, re-poll, pause and deleting one line.
 #include <gtest/gtest.h>
 
+#include "manager/model/CDocView.h"
 #include "tests/manager/model/EngineTestSupport.h"
 
 using namespace enginetest;
@@ -193,3 +194,43 @@ TEST(EngineMapStateTest, DeleteLineRemovesTheFirstMatchInEitherDirection) {
 }
 
 } // namespace
+
+// Records the objects each state notice names ("*" for a notice that names none).
+class CStateNoticeView : public CDocView {
+public:
+    explicit CStateNoticeView(CVIRELDoc& doc) : m_doc(doc) { m_doc.AddView(this); }
+    ~CStateNoticeView() override { m_doc.RemoveView(this); }
+    void OnUpdate(int32_t nHint) override {
+        if (nHint != HINT_STATE)
+            return;
+        std::string names;
+        if (const auto* pChanges = m_doc.GetStateChanges())
+            for (const CNodeNetwork* p : *pChanges)
+                names += (names.empty() ? "" : ",") + p->m_strName;
+        else
+            names = "*";
+        m_notices.push_back(names);
+    }
+    CVIRELDoc& m_doc;
+    std::vector<std::string> m_notices;
+};
+
+TEST(EngineMapStateTest, StateNoticesNameTheObjectsWhosePictureChanged) {
+    ManualClock clock(kStart);
+    TestDoc t;
+    AddNodesInStates(t.doc, {1, 1, 4});
+    CStateNoticeView view(t.doc);
+    t.doc.UpdateMapState();
+    EXPECT_EQ(view.m_notices, std::vector<std::string>{"n0,n1,n2"});
+    EXPECT_EQ(t.doc.GetStateChanges(), nullptr) << "only while the views are told";
+
+    view.m_notices.clear();
+    t.doc.UpdateMapState();
+    EXPECT_TRUE(view.m_notices.empty()) << "nothing changed";
+
+    t.doc.FindObject("n0")->m_pollings[0]->m_state.m_nState = 5;
+    t.doc.UpdateMapState();
+    EXPECT_EQ(view.m_notices, std::vector<std::string>{"n0"});
+    t.doc.PausePolling("n2");
+    EXPECT_EQ(view.m_notices, (std::vector<std::string>{"n0", "n2"}));
+}

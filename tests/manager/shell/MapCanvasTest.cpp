@@ -13,7 +13,7 @@
 #include "manager/shell/CMapTreeView.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
-#include "tests/manager/shell/ShellTestSupport.h"
+#include "tests/manager/shell/MapCanvasFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,42 +64,18 @@ std::ostream& operator<<(std::ostream& os, const tagSeen& s) {
 
 } // namespace
 
-class MapCanvas : public ShellTest {
+class MapCanvas : public MapCanvasFixture {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        WriteCp932("net.vrm", kMap);
-        m_app = std::make_unique<CVIRELApp>();
-        CVIRELApp::tagStartOptions options;
-        options.bStartSnmp = false;
-        ASSERT_TRUE(m_app->InitInstance({Program("net.vrm")}, options));
-        m_pView = m_app->GetMainFrame()->GetMapView();
-        m_pView->StopEngine();
-        m_pView->SetTrapLineSource({});
-        m_app->GetMainFrame()->resize(1100, 900);
-        m_pView->resize(800, 600);
-        PumpEvents(20);
+        StartCanvas(kMap);
     }
-    void TearDown() override {
-        if (m_app)
-            m_app->ExitInstance();
-        m_app.reset();
-        ShellTest::TearDown();
-    }
-    CVIRELDoc& Doc() { return m_app->GetDocument(); }
 
     std::vector<tagSeen> Seen() const {
         std::vector<tagSeen> out;
         for (const tagMapItem& item : m_pView->GetItems())
             out.push_back({item.strText, item.IsTap() ? 1 : item.nValue, item.x, item.y});
         return out;
-    }
-    int ItemOf(const std::string& name) const {
-        const auto& items = m_pView->GetItems();
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].strText == name && items[i].IsObject())
-                return static_cast<int>(i);
-        return -1;
     }
     // The client point at the centre of an object's icon.
     QPoint Centre(const std::string& name) const {
@@ -134,9 +110,6 @@ protected:
         const QByteArray bytes = pData->data(mapclip::kMimeType);
         return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
     }
-
-    std::unique_ptr<CVIRELApp> m_app;
-    CMapListView* m_pView = nullptr;
 };
 
 TEST_F(MapCanvas, ItemsFollowTheObjectMapWithTapsAndExtentMarkers) {

@@ -188,6 +188,17 @@ TEST_F(ShellViews, StateTabFollowsStateChangesWhileTheOthersWaitForRealChanges) 
     doc.FindObject("core")->m_nState = 1;
     doc.UpdateAllViews(CDocView::HINT_STATE);
     EXPECT_EQ(Texts(pTree, pTree->topLevelItem(4)), (std::vector<std::string>{"b", "core"}));
+
+    // A notice that names its nodes moves just their items, in name order, keeping the
+    // current item.
+    pTree->setCurrentItem(Find(pTree, "b"));
+    const long nMoved = m_pTree->GetRebuildCount();
+    doc.PausePolling("b"); // state 0: unknown
+    EXPECT_EQ(m_pTree->GetRebuildCount(), nMoved);
+    EXPECT_EQ(Texts(pTree, pTree->topLevelItem(4)), std::vector<std::string>{"core"});
+    EXPECT_EQ(Texts(pTree, pTree->topLevelItem(5)), (std::vector<std::string>{"b", "e"}));
+    ASSERT_NE(pTree->currentItem(), nullptr);
+    EXPECT_EQ(pTree->currentItem()->text(0).toStdString(), "b");
 }
 
 TEST_F(ShellViews, NodeMenuOnlyForNodesWithTheUserToolsAppended) {
