@@ -89,11 +89,15 @@ namespace {
 
 // The agent's sysUpTime.0 in hundredths of a second; -1 when it does not answer.
 long long Uptime(const std::string& strHost) {
-    const auto walk = SnmpWalk(strHost, "sysUpTime.0");
-    if (walk.empty())
+    CSnmpApi api;
+    if (!api.Get(2, strHost, "public", "", "sysUpTime.0", 2, 1) ||
+        !testsupport::RunEventsUntil([&] { return api.m_nState == CSnmpApi::kStateFinished; },
+                                     10000) ||
+        api.m_nError != 0)
         return -1;
-    const std::string& value = walk.begin()->second; // "(12345) 0:02:03.45"
-    return value.size() > 1 && value[0] == '(' ? std::atoll(value.c_str() + 1) : -1;
+    const std::string text = api.GetResultText(); // "...=Timeticks: (12345) 0:02:03.45"
+    const size_t open = text.find('(');
+    return open == std::string::npos ? -1 : std::atoll(text.c_str() + open + 1);
 }
 
 } // namespace
