@@ -55,8 +55,15 @@ tagLab& Lab() {
         if (!l->why.empty())
             return l;
         l->lab = std::make_unique<probetest::NetnsLab>();
-        if (!l->lab->Add("probe") || !l->lab->Add("peer") ||
-            !l->lab->Link("probe", "rmon0", "10.77.0.1/24", "peer", "rmon1", "10.77.0.2/24") ||
+        if (!l->lab->Add("probe") || !l->lab->Add("peer")) {
+            l->why = l->lab->Error();
+            return l;
+        }
+        // No IPv6 chatter: the captured tables stay as the test's traffic left them.
+        for (const char* ns : {"probe", "peer"})
+            l->lab->Exec(ns, "sysctl -qw net.ipv6.conf.all.disable_ipv6=1 "
+                             "net.ipv6.conf.default.disable_ipv6=1");
+        if (!l->lab->Link("probe", "rmon0", "10.77.0.1/24", "peer", "rmon1", "10.77.0.2/24") ||
             !l->lab->Enter("probe")) {
             l->why = l->lab->Error();
             return l;
@@ -209,9 +216,14 @@ TEST_F(RmonProbe, FetchShowsTheTablesAsSnmpwalkDoesAndFollowsTheCapabilities) {
     for (const char* p :
          {"統計　　:ON", "履歴　　:ON", "アラーム:ON", "イベント:ON", "ホスト　:ON", "RMON2　:ON"})
         EXPECT_TRUE(m_pDlg->StatusText().contains(QString::fromUtf8(p))) << p;
-    // The alarm on the packet counter logged the pings through event 1.
-    ASSERT_TRUE(
-        RunEventsUntil([] { return !WalkIndexes(".1.3.6.1.2.1.16.9.2.1.4").empty(); }, 5000));
+    // The alarm on the packet counter logs traffic through event 1 (the probe samples its
+    // counters when asked, at most once a second).
+    ASSERT_TRUE(RunEventsUntil(
+        [] {
+            Lab().lab->Exec("peer", "ping -c 1 -W 1 10.77.0.1");
+            return !WalkIndexes(".1.3.6.1.2.1.16.9.2.1.4").empty();
+        },
+        15000));
     Fetch();
     EXPECT_NE(m_pDlg->m_strLogTable.find("logDescription.1.1="), std::string::npos);
     // No report dialog in this program yet: the report buttons stay grey.
