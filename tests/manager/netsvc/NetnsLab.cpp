@@ -89,6 +89,11 @@ bool NetnsLab::Add(const std::string& shortName) {
     return Exec(shortName, "ip link set lo up");
 }
 
+bool NetnsLab::AddWithoutIpv6(const std::string& shortName) {
+    return Add(shortName) && Exec(shortName, "sysctl -qw net.ipv6.conf.all.disable_ipv6=1 "
+                                             "net.ipv6.conf.default.disable_ipv6=1");
+}
+
 bool NetnsLab::Link(const std::string& nsA, const std::string& ifA, const std::string& addrA,
                     const std::string& nsB, const std::string& ifB, const std::string& addrB) {
     std::string out;

@@ -55,15 +55,9 @@ tagLab& Lab() {
         if (!l->why.empty())
             return l;
         l->lab = std::make_unique<probetest::NetnsLab>();
-        if (!l->lab->Add("probe") || !l->lab->Add("peer")) {
-            l->why = l->lab->Error();
-            return l;
-        }
         // No IPv6 chatter: the captured tables stay as the test's traffic left them.
-        for (const char* ns : {"probe", "peer"})
-            l->lab->Exec(ns, "sysctl -qw net.ipv6.conf.all.disable_ipv6=1 "
-                             "net.ipv6.conf.default.disable_ipv6=1");
-        if (!l->lab->Link("probe", "rmon0", "10.77.0.1/24", "peer", "rmon1", "10.77.0.2/24") ||
+        if (!l->lab->AddWithoutIpv6("probe") || !l->lab->AddWithoutIpv6("peer") ||
+            !l->lab->Link("probe", "rmon0", "10.77.0.1/24", "peer", "rmon1", "10.77.0.2/24") ||
             !l->lab->Enter("probe")) {
             l->why = l->lab->Error();
             return l;
