@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +39,7 @@ protected:
         static char name[] = "zanko_gui_test";
         static char* argv[] = {name, nullptr};
         s_app = std::make_unique<QApplication>(argc, argv);
-        InitSnmpLibrary(kSnmpAppZanko, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppZanko, testsupport::OwnProgramDir());
         s_agent = std::make_unique<testsupport::SnmpdFixture>();
     }
     static void TearDownTestSuite() {
@@ -87,7 +88,10 @@ TEST_F(ZankoWindow, TheListShowsTheTableRowsAndCopiesThem) {
     ASSERT_TRUE(app.InitInstance(AgentArgs(sample), false));
     CZANKOView* view = app.m_pMainWnd->m_pView;
     ASSERT_TRUE(RunEventsUntil([&] { return view->rowCount() > 0; }, 15000));
-    RunEventsUntil([] { return false; }, 600); // one more tick for the status pane
+    const std::regex stamp(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)");
+    auto* pStatus = app.m_pMainWnd->m_pStatusPane;
+    // The status pane shows the time of the fetch on the next tick.
+    RunEventsUntil([&] { return std::regex_match(pStatus->text().toStdString(), stamp); }, 15000);
 
     const CZankoTable& t = app.m_doc.m_table;
     ASSERT_EQ(view->columnCount(), static_cast<int>(t.m_columns.size()));
@@ -100,9 +104,8 @@ TEST_F(ZankoWindow, TheListShowsTheTableRowsAndCopiesThem) {
     EXPECT_EQ(view->item(0, 0)->text(), "1");
     EXPECT_EQ(app.m_pMainWnd->windowTitle().toStdString(),
               s_agent->Host() + "-インタフェース一覧 - ZANKO");
-    EXPECT_TRUE(std::regex_match(app.m_pMainWnd->m_pStatusPane->text().toStdString(),
-                                 std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)")))
-        << app.m_pMainWnd->m_pStatusPane->text().toStdString();
+    EXPECT_TRUE(std::regex_match(pStatus->text().toStdString(), stamp))
+        << pStatus->text().toStdString();
 
     QAction* copy = app.m_pMainWnd->Action(ID_EDIT_COPY);
     app.m_pMainWnd->UpdateCommandUI();

@@ -15,6 +15,7 @@
 #include "platform/ProgramFolder.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +40,7 @@ protected:
         static char name[] = "panel_gui_test";
         static char* argv[] = {name, nullptr};
         s_app = std::make_unique<QApplication>(argc, argv);
-        InitSnmpLibrary(kSnmpAppPanelExit, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppPanelExit, testsupport::OwnProgramDir());
     }
     static void TearDownTestSuite() {
         ShutdownSnmpLibrary(kSnmpAppPanelExit);

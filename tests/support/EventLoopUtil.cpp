@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <unistd.h>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -15,14 +18,22 @@ void EnsureCoreApplication(const char* name) {
     (void)app;
 }
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+bool RunEventsUntil(const std::function<bool()>& done, int msTimeout) {
+    if (done())
+        return true;
     QElapsedTimer clock;
     clock.start();
+    // Both timers only wake the loop: the deadline exactly, the tick for outside conditions.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(std::max(msTimeout, 0));
+    QTimer tick;
+    tick.start(10);
     while (!done()) {
-        if (clock.elapsed() >= timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        usleep(1000);
+        if (clock.elapsed() >= msTimeout)
+            return done();
+        // This overload blocks until an event comes; the one with a time limit never waits.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -1,8 +1,5 @@
 #include "tests/support/SnmpdFixture.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -104,25 +101,21 @@ int FreeUdpPort() {
     return port;
 }
 
-bool RunEventsUntil(const std::function<bool()>& done, int msTimeout) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        qint64 left = msTimeout - t.elapsed();
-        if (left <= 0)
-            return done();
-        // Block in the event loop (the pump wakes it), but look at the condition now and then.
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
-                                        static_cast<int>(std::min<qint64>(left, 20)));
-    }
-    return true;
-}
-
-SnmpdFixture::SnmpdFixture(std::vector<std::string> extraConfig) : m_extra(std::move(extraConfig)) {
+SnmpdFixture::SnmpdFixture(std::vector<std::string> extraConfig, std::string strProgramName)
+    : m_extra(std::move(extraConfig)) {
     m_strFolder = MakeTempFolder();
     if (m_strFolder.empty()) {
         m_strError = "cannot create a temporary folder";
         return;
+    }
+    if (!strProgramName.empty()) {
+        // The kernel names the process after the file it was started from.
+        const std::string link = m_strFolder + strProgramName;
+        if (symlink(m_strProgram.c_str(), link.c_str()) != 0) {
+            m_strError = "cannot link " + link + ": " + std::strerror(errno);
+            return;
+        }
+        m_strProgram = link;
     }
     mkdir((m_strFolder + "persist").c_str(), 0700);
     // The users are created once, through the persistent file: snmpd replaces the createUser
@@ -190,7 +183,7 @@ bool SnmpdFixture::Start() {
     std::string pidFile = m_strFolder + "snmpd.pid";
     // snmpd.conf is found through SNMPCONFPATH, which must also name the persistent folder:
     // an explicit path list leaves it out otherwise, and the users and engine boots with it.
-    std::vector<std::string> args = {"/usr/sbin/snmpd", "-f", "-Lf", log, "-p", pidFile};
+    std::vector<std::string> args = {m_strProgram, "-f", "-Lf", log, "-p", pidFile};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

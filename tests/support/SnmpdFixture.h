@@ -8,6 +8,8 @@
 //   kUserMd5 (MD5, authNoPriv), kUserMd5Des (MD5 + DES), kUserSha (SHA, authNoPriv),
 //   kUserShaAes (SHA + AES), each with kV3Password for both keys.
 // sysContact.0 and sysLocation.0 are left out of the config, so they are writable.
+#include "tests/support/EventLoopUtil.h"
+
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -32,8 +34,11 @@ std::string UserForMode(int nMode, bool bWrite = false);
 class SnmpdFixture {
 public:
     // extraConfig: more snmpd.conf lines (e.g. "override ..." or "extend ..."), written after
-    // the fixture's own.
-    explicit SnmpdFixture(std::vector<std::string> extraConfig = {});
+    // the fixture's own. strProgramName: snmpd runs under this name (at most 15 characters,
+    // through a link in the fixture's folder), so a test can tell its own agent from every
+    // other snmpd in the host's process table.
+    explicit SnmpdFixture(std::vector<std::string> extraConfig = {},
+                          std::string strProgramName = {});
     ~SnmpdFixture();
     SnmpdFixture(const SnmpdFixture&) = delete;
     SnmpdFixture& operator=(const SnmpdFixture&) = delete;
@@ -63,14 +68,11 @@ private:
 
     std::string m_strFolder;
     std::vector<std::string> m_extra;
+    std::string m_strProgram = "/usr/sbin/snmpd";
     int m_nPort = 0;
     pid_t m_pid = -1;
     std::string m_strError;
 };
-
-// Runs the Qt event loop (the SNMP pump included) until done() holds or msTimeout passes.
-// Needs a QCoreApplication. Returns done().
-bool RunEventsUntil(const std::function<bool()>& done, int msTimeout);
 
 // A free UDP port on 127.0.0.1 (nothing bound to it at the moment of the call).
 int FreeUdpPort();

@@ -1,7 +1,10 @@
 #include "tests/support/SpawnProcess.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace testsupport {
 
@@ -33,6 +36,21 @@ pid_t SpawnWithOutput(const std::vector<std::string>& args, const std::string& o
 std::vector<std::string> SnmpSenderEnv(const std::string& folder) {
     return {"HOME=" + folder, "SNMPCONFPATH=" + folder, "SNMP_PERSISTENT_DIR=" + folder,
             "MIBS=", "PATH=/usr/bin:/bin"};
+}
+
+bool WaitUntilChildEnded(pid_t pid, int msTimeout) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(msTimeout);
+    for (;;) {
+        siginfo_t info{};
+        const idtype_t which = pid > 0 ? P_PID : P_ALL;
+        if (waitid(which, pid > 0 ? static_cast<id_t>(pid) : 0, &info,
+                   WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid != 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include "common/snmp/SnmpLibrary.h"
 #include "common/viewer/ViewerSettings.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 namespace testsupport {
 
@@ -10,7 +11,7 @@ ViewerAgentSuite::ViewerAgentSuite(const char* testName, std::string strAppType)
     : m_strName(testName), m_strAppType(std::move(strAppType)) {
     m_argv[0] = m_strName.data();
     m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
-    InitSnmpLibrary(m_strAppType, ProgramDir());
+    InitSnmpLibrary(m_strAppType, OwnProgramDir());
     m_agent = std::make_unique<SnmpdFixture>();
 }
 

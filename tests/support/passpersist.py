@@ -26,7 +26,8 @@ Hooks:
       not hold. snmpd gets each varbind before it sets it and refuses the set when the
       answer is NONE, so a handler that creates rows answers here for the writable columns
       of rows not yet created.
-  before_request() -> None: called before each request (dynamic values, timers).
+  before_request(oid) -> None: called before each request with the OID it names (dynamic
+      values, timers; a handler that blocks here holds snmpd up).
 """
 
 import bisect
@@ -189,7 +190,7 @@ class Agent:
                 key = parse_oid(oid_line)
                 value_line = stdin.readline() if cmd == "set" else ""
                 if self.before_request is not None:
-                    self.before_request()
+                    self.before_request(key)
                 if cmd == "get":
                     self._get(out, key)
                 elif cmd == "getnext":

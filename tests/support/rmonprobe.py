@@ -2,6 +2,7 @@
 
   pass_persist .1.3.6.1.2.1.16 /usr/bin/python3 rmonprobe.py --iface rmon0 [--iface ...]
   pass_persist .1.3.6.1.2.1.16 /usr/bin/python3 rmonprobe.py --fixed-hosts 2000 --fixed-matrix 5000
+  ... rmonprobe.py --iface rmon0 --stall-file /tmp/x/stall
 
 What it serves:
   probeCapabilities    etherStats, historyControl, etherHistory, alarm, hosts, matrix, event,
@@ -22,6 +23,10 @@ procedure (createRequest(2) -> underCreation(3) -> valid(1); invalid(4) deletes)
 written before the createRequest of a row not yet there are kept for it; wrong values are
 refused with wrongValue, wrongLength or wrongType, a write to a missing row other than
 createRequest with noCreation, and an activation of an incomplete row with inconsistentValue.
+
+With --stall-file FILE the probe stalls on the subtree a test names: while FILE exists and holds
+an OID, a request at or below it waits until FILE is removed (snmpd answers nothing meanwhile);
+FILE.stalled exists while one waits.
 """
 
 import argparse
@@ -170,11 +175,12 @@ def capture(iface, traffic):
 
 
 class Probe:
-    def __init__(self, ifaces, fixed_hosts, fixed_matrix):
+    def __init__(self, ifaces, fixed_hosts, fixed_matrix, stall_file=None):
         self.agent = passpersist.Agent(".1.3.6.1.2.1.16")
         self.agent.on_set = self.on_set
         self.agent.on_get = self.on_get
-        self.agent.before_request = self.refresh
+        self.agent.before_request = self.before_request
+        self.stall_file = stall_file
         self.start = time.monotonic()
         self.ifaces = {}
         for name in ifaces:
@@ -410,6 +416,26 @@ class Probe:
 
     # --- what changes with time ---------------------------------------------------------
 
+    def before_request(self, oid):
+        self._stall(oid)
+        self.refresh()
+
+    def _stall(self, oid):
+        if not self.stall_file:
+            return
+        try:
+            with open(self.stall_file) as f:
+                prefix = passpersist.parse_oid(f.read().strip())
+        except (OSError, ValueError):
+            return
+        if not prefix or tuple(oid[:len(prefix)]) != prefix:
+            return
+        marker = self.stall_file + ".stalled"
+        open(marker, "w").close()
+        while os.path.exists(self.stall_file):
+            time.sleep(0.01)
+        os.remove(marker)
+
     def refresh(self):
         now = time.monotonic()
         if now - self.last_refresh < 0.2:
@@ -586,8 +612,9 @@ def main():
     parser.add_argument("--iface", action="append", default=[])
     parser.add_argument("--fixed-hosts", type=int, default=0)
     parser.add_argument("--fixed-matrix", type=int, default=0)
+    parser.add_argument("--stall-file")
     args = parser.parse_args()
-    Probe(args.iface, args.fixed_hosts, args.fixed_matrix).agent.run()
+    Probe(args.iface, args.fixed_hosts, args.fixed_matrix, args.stall_file).agent.run()
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include "common/snmp/SnmpLibrary.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 #include "traffic/CPollSetupDlg.h"
 #include "traffic/CTrafEventView.h"
 #include "traffic/CTrafficApp.h"
@@ -47,7 +48,7 @@ protected:
         static char name[] = "traffic_gui_test";
         static char* argv[] = {name, nullptr};
         s_app = std::make_unique<QApplication>(argc, argv);
-        InitSnmpLibrary(kSnmpAppTraffic, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppTraffic, testsupport::OwnProgramDir());
         s_agent = std::make_unique<testsupport::SnmpdFixture>();
     }
     static void TearDownTestSuite() {

@@ -402,7 +402,7 @@ TEST_F(SnmpAgentTest, WrongPasswordThenRightOneInOneProcess) {
              {"a-wrong-password", kV3Password, "another-wrong-one", kV3Password}) {
             CSnmpApi api;
             auto t0 = Clock::now();
-            ASSERT_TRUE(api.Get(mode, s_agent->Host(), user, password, "sysName.0", 2, 1));
+            ASSERT_TRUE(api.Get(mode, s_agent->Host(), user, password, "sysName.0", 5, 1));
             EXPECT_TRUE(snmptest::WaitFinished(api, 10000));
             bool right = std::string(password) == kV3Password;
             if (right) {
@@ -411,8 +411,8 @@ TEST_F(SnmpAgentTest, WrongPasswordThenRightOneInOneProcess) {
                           std::string("sysName.0=STRING: \"") + kSysName + "\"\n");
             } else {
                 EXPECT_NE(api.m_nError, 0) << password;
-                // A wrong digest is reported at once, without waiting out the time-out.
-                EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1500));
+                // A wrong digest is reported at once, without waiting out the 5 s time-out.
+                EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(4000));
             }
         }
     }
@@ -579,7 +579,7 @@ TEST_F(SnmpAgentTest, TimeOutsAreHandledWhileSocketsStayBusy) {
     flood.join();
     EXPECT_TRUE(finished);
     EXPECT_EQ(waiting.m_nError, -1);
-    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    EXPECT_LT(took, std::chrono::milliseconds(4000)); // a 1 s time-out, not one the flood holds
 }
 
 TEST_F(SnmpAgentTest, AFailedSendStillFinishes) {

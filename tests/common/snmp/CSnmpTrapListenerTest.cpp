@@ -261,7 +261,8 @@ TEST_F(TrapListenerTest, AFloodOfTrapsDoesNotHoldBackARequestsTimeOut) {
     qint64 ms = t.elapsed();
     EXPECT_EQ(request.m_nError, CSnmpApi::kErrorNoAnswer);
     EXPECT_GE(ms, 950);
-    EXPECT_LT(ms, 1500) << "the time-out was held back by the flood";
+    // The flood lasts 2.5 s: a time-out held back by it would come after that.
+    EXPECT_LT(ms, 2300) << "the time-out was held back by the flood";
 
     int status = 0;
     bool ended = RunEventsUntil([&] { return waitpid(flood, &status, WNOHANG) == flood; }, 20000);

@@ -1,10 +1,11 @@
 #pragma once
-// Shared set-up of the SNMP tests: one QCoreApplication and the library started on the built
-// program folder (its Mibs folder holds the standard modules).
+// Shared set-up of the SNMP tests: one QCoreApplication and the library started on the test
+// program's own program folder (its Mibs folder holds the standard modules).
 #include "common/snmp/CSnmpApi.h"
 #include "common/snmp/SnmpLibrary.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 #include <QCoreApplication>
 
@@ -18,8 +19,8 @@ inline QCoreApplication& App() {
     return app;
 }
 
-// Starts the library once per process on folder (the built program folder by default).
-inline void StartLibrary(const std::string& folder = testsupport::ProgramDir()) {
+// Starts the library once per process on folder (the program's own folder by default).
+inline void StartLibrary(const std::string& folder = testsupport::OwnProgramDir()) {
     App();
     InitSnmpLibrary(kSnmpAppZanko, folder);
 }

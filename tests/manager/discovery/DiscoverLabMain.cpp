@@ -13,6 +13,7 @@
 #include "manager/shell/CVIRELApp.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_CTYPE, "C");
     platform::SetProgramFolder(opt["folder"]);
-    InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+    InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir());
     int rc = 1;
     {
         CVIRELApp app;

@@ -12,6 +12,7 @@
 #include "manager/shell/VirelMessageBox.h"
 #include "platform/UserProfile.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
+#include "tests/support/TestProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -136,7 +137,7 @@ TEST(FoundNodeText, EntryWordsGiveIconPanelAndGraph) {
 class DiscoveryNodes : public SettingsTest {
 protected:
     // The table's keys are compared as numeric OIDs, which needs the library's MIB tree.
-    static void SetUpTestSuite() { InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir()); }
+    static void SetUpTestSuite() { InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir()); }
     static void TearDownTestSuite() { ShutdownSnmpLibrary(kSnmpAppManager); }
     void SetUp() override {
         SettingsTest::SetUp();

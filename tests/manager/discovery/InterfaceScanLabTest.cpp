@@ -9,6 +9,7 @@
 #include "tests/manager/discovery/DiscoveryLab.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
+#include "tests/support/TestProgramFolder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -37,7 +38,7 @@ std::map<std::string, std::string> RowsBy(const QTreeWidget* pList, int nKey, in
 class InterfaceScanLab : public SettingsTest {
 protected:
     static void SetUpTestSuite() {
-        InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir());
         g_lab = MakeDiscoveryLab(g_why);
     }
     static void TearDownTestSuite() {
@@ -177,7 +178,7 @@ TEST_F(InterfaceScanLab, AnAgentThatDoesNotAnswerEndsTheTests) {
 // Definitions that cannot be sent need no agent: they are dropped before any request.
 class AutoPollingDrops : public SettingsTest {
 protected:
-    static void SetUpTestSuite() { InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir()); }
+    static void SetUpTestSuite() { InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir()); }
     static void TearDownTestSuite() { ShutdownSnmpLibrary(kSnmpAppManager); }
 };
 

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTreeWidget>
 
+#include <cstdlib>
+
 namespace devicetest {
 
 void CSortingHost::AutoSizeColumns(QTreeWidget& list) {
@@ -83,14 +85,34 @@ std::string IconOf(const QTreeWidgetItem& row) {
     return row.data(0, kMibIconNameRole).toString().toStdString();
 }
 
+namespace {
+
+// The agent's sysUpTime.0 in hundredths of a second; -1 when it does not answer.
+long long Uptime(const std::string& strHost) {
+    CSnmpApi api;
+    if (!api.Get(2, strHost, "public", "", "sysUpTime.0", 2, 1) ||
+        !testsupport::RunEventsUntil([&] { return api.m_nState == CSnmpApi::kStateFinished; },
+                                     10000) ||
+        api.m_nError != 0)
+        return -1;
+    const std::string text = api.GetResultText(); // "...=Timeticks: (12345) 0:02:03.45"
+    const size_t open = text.find('(');
+    return open == std::string::npos ? -1 : std::atoll(text.c_str() + open + 1);
+}
+
+} // namespace
+
 unsigned PollHeadless(CVIRELDoc& doc, const CPolling& polling, unsigned nOk) {
     enginetest::ManualClock clock(1'800'000'000);
     doc.m_nDefPollInt = 1;
+    const CNodeNetwork* pNode = doc.FindObject("host1");
+    const std::string host = "127.0.0.1:" + (pNode ? pNode->m_strSnmpPort : std::string("161"));
     for (int nVisit = 0; nVisit < 30 && polling.m_nOkCount < nOk; ++nVisit) {
         doc.PollNodes();
         testsupport::RunEventsUntil([] { return CSnmpApi::GetRequestsInFlight() == 0; }, 5000);
-        // Rates divide by the agent's own uptime, which counts hundredths of real seconds.
-        testsupport::RunEventsUntil([] { return false; }, 30);
+        // Rates divide by the agent's own uptime: the next sample must see it moved on.
+        const long long seen = Uptime(host);
+        testsupport::RunEventsUntil([&] { return Uptime(host) > seen; }, 5000);
         clock.Advance(1);
     }
     doc.PollNodes();

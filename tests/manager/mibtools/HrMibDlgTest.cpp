@@ -15,12 +15,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace devicetest;
 
 namespace {
 
+// The agent runs under a name of its own: its process polling must not find another test's
+// snmpd (which may be stopped on purpose).
+const std::string& AgentName() {
+    static const std::string name = "hrsnmpd" + std::to_string(getpid());
+    return name;
+}
+
 testsupport::SnmpdFixture& Agent() {
-    static testsupport::SnmpdFixture agent;
+    static testsupport::SnmpdFixture agent({}, AgentName());
     return agent;
 }
 
@@ -34,7 +43,7 @@ protected:
 TEST_F(HrMibDlgTest, ListsHoldWhatSnmpwalkShows) {
     EXPECT_FALSE(m_pScreen->AddHostButton()->isEnabled());
     EXPECT_FALSE(m_pScreen->AddProcessButton()->isEnabled());
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(Walk());
     QTreeWidget& hosts = *m_pScreen->HostList();
     QTreeWidget& procs = *m_pScreen->ProcessList();
     const auto system = SnmpWalk(Agent().Host(), "hrSystem");
@@ -117,7 +126,7 @@ TEST_F(HrMibDlgTest, ListsHoldWhatSnmpwalkShows) {
     const auto run = SnmpWalk(Agent().Host(), "hrSWRunType." + pid);
     QTreeWidgetItem* pAgent = RowWith(procs, 0, QString::fromStdString(pid));
     ASSERT_TRUE(pAgent);
-    EXPECT_EQ(pAgent->text(1), QStringLiteral("snmpd"));
+    EXPECT_EQ(pAgent->text(1).toStdString(), AgentName());
     EXPECT_EQ(pAgent->text(2).toStdString(), " " + run.at("hrSWRunType." + pid));
     for (int i = 1; i < procs.topLevelItemCount(); ++i)
         EXPECT_LT(procs.topLevelItem(i - 1)->text(0).toInt(),
@@ -125,19 +134,25 @@ TEST_F(HrMibDlgTest, ListsHoldWhatSnmpwalkShows) {
 }
 
 TEST_F(HrMibDlgTest, RowsBecomePollingsThatTheEnginePolls) {
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(Walk());
     QTreeWidget& hosts = *m_pScreen->HostList();
     // A row without a polling leaves the button off.
-    RowWith(hosts, 0, QStringLiteral("メモリサイズ"))->setSelected(true);
+    QTreeWidgetItem* pMemory = RowWith(hosts, 0, QStringLiteral("メモリサイズ"));
+    ASSERT_TRUE(pMemory);
+    pMemory->setSelected(true);
     EXPECT_FALSE(m_pScreen->AddHostButton()->isEnabled());
     hosts.clearSelection();
-    RowWith(hosts, 0, QStringLiteral("システムプロセス数"))->setSelected(true);
+    QTreeWidgetItem* pProcesses = RowWith(hosts, 0, QStringLiteral("システムプロセス数"));
+    ASSERT_TRUE(pProcesses);
+    pProcesses->setSelected(true);
     ASSERT_TRUE(m_pScreen->AddHostButton()->isEnabled());
     m_pScreen->AddHostButton()->click();
 
     QTreeWidget& procs = *m_pScreen->ProcessList();
     const QString pid = QString::number(Agent().Pid());
-    RowWith(procs, 0, pid)->setSelected(true);
+    QTreeWidgetItem* pAgent = RowWith(procs, 0, pid);
+    ASSERT_TRUE(pAgent);
+    pAgent->setSelected(true);
     ASSERT_TRUE(m_pScreen->AddProcessButton()->isEnabled());
     m_pScreen->ProcessKind()->setCurrentIndex(0);
     m_pScreen->AddProcessButton()->click();
@@ -149,16 +164,16 @@ TEST_F(HrMibDlgTest, RowsBecomePollingsThatTheEnginePolls) {
     EXPECT_EQ(offered[0].strDefinition, "MIBGET:hrSystemProcesses.0>-1:ABS");
     EXPECT_EQ(offered[0].strDescription, "プロセス数監視");
     EXPECT_EQ(offered[0].strLevel, "OFF");
-    EXPECT_EQ(offered[1].strDefinition, "MIBGET:hrSWRunName=snmpd:PROC");
-    EXPECT_EQ(offered[1].strDescription, "プロセス(snmpd)の動作監視");
+    EXPECT_EQ(offered[1].strDefinition, "MIBGET:hrSWRunName=" + AgentName() + ":PROC");
+    EXPECT_EQ(offered[1].strDescription, "プロセス(" + AgentName() + ")の動作監視");
     EXPECT_EQ(offered[2].strDefinition, "MIBGET:hrSWRunPerfMem." + pid.toStdString() + ">-1:ABS");
-    EXPECT_EQ(offered[2].strDescription, "プロセス(snmpd)のメモリ使用量監視");
+    EXPECT_EQ(offered[2].strDescription, "プロセス(" + AgentName() + ")のメモリ使用量監視");
 
     CVIRELDoc& doc = Doc();
     CNodeNetwork& node = *doc.FindObject("host1");
     ASSERT_EQ(node.m_pollings.size(), 3u);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(node.m_pollings[1]->m_strDefinition, "MIBGET:hrSWRunName=snmpd:PROC");
+    EXPECT_EQ(node.m_pollings[1]->m_strDefinition, "MIBGET:hrSWRunName=" + AgentName() + ":PROC");
     for (const auto& pPolling : node.m_pollings) {
         EXPECT_GE(PollHeadless(doc, *pPolling, 1), 1u) << pPolling->m_strDefinition;
         EXPECT_EQ(pPolling->m_state.GetState(), CVIRELState::STATE_NORMAL)
@@ -167,7 +182,7 @@ TEST_F(HrMibDlgTest, RowsBecomePollingsThatTheEnginePolls) {
 }
 
 TEST_F(HrMibDlgTest, AnAgentThatDoesNotAnswerLeavesEmptyListsThatCanRefresh) {
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(Walk());
     ASSERT_GT(m_pScreen->HostList()->topLevelItemCount(), 0);
     m_pScreen->m_strHost = QStringLiteral("127.0.0.1:%1").arg(testsupport::FreeUdpPort());
     m_pScreen->m_strTimeout = QStringLiteral("1");

@@ -96,6 +96,12 @@ protected:
     QTreeWidgetItem* Row(const char* pName) {
         return RowWith(*m_pScreen->List(), 1, QStringLiteral("\"%1\"").arg(pName));
     }
+    // One walk, with the lab's four interfaces in the list.
+    void WalkLab() {
+        ASSERT_NO_FATAL_FAILURE(Walk());
+        for (const char* pName : {"va", "vb", "vc", "vd"})
+            ASSERT_TRUE(Row(pName)) << pName;
+    }
     // Captions of the chart's points of one series, in order.
     std::vector<std::string> Captions(int nSeries) {
         std::vector<std::string> out;
@@ -119,7 +125,7 @@ std::string IfMibDlgTest::s_strWhyNot;
 } // namespace
 
 TEST_F(IfMibDlgTest, TheListHoldsWhatSnmpwalkShowsWithStateIcons) {
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(WalkLab());
     QTreeWidget& list = *m_pScreen->List();
     const auto table = SnmpWalk(s_pAgent->Host(), "ifTable");
     const auto indexes = SnmpWalk(s_pAgent->Host(), "ifIndex");
@@ -171,7 +177,7 @@ TEST_F(IfMibDlgTest, TheListHoldsWhatSnmpwalkShowsWithStateIcons) {
 }
 
 TEST_F(IfMibDlgTest, DeletingAndSortingRenumberTheChart) {
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(WalkLab());
     QTreeWidget& list = *m_pScreen->List();
     const int n = list.topLevelItemCount();
     Row("va")->setSelected(true);
@@ -191,7 +197,7 @@ TEST_F(IfMibDlgTest, DeletingAndSortingRenumberTheChart) {
 }
 
 TEST_F(IfMibDlgTest, OnlyManagedInterfacesThroughTheNodesInterfaceRecords) {
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(WalkLab());
     const std::string vaIndex = Row("va")->text(15).toStdString();
     CNodeNetwork& node = *Doc().FindObject("host1");
     enginetest::AddInterface(node, "ifOperStatus." + vaIndex, "ifAdminStatus." + vaIndex, "LOW");
@@ -212,7 +218,7 @@ TEST_F(IfMibDlgTest, OnlyManagedInterfacesThroughTheNodesInterfaceRecords) {
 }
 
 TEST_F(IfMibDlgTest, ACounterBecomesAPerSecondPollingThatTheEnginePolls) {
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(WalkLab());
     EXPECT_FALSE(m_pScreen->AddButton()->isEnabled());
     QTreeWidgetItem* pRow = Row("vc");
     pRow->setSelected(true);

@@ -40,7 +40,7 @@ protected:
 } // namespace
 
 TEST_F(PrMibDlgTest, RowsShowStatesAndSpecialValuesAsSnmpwalkHasThem) {
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(Walk());
     const auto walk = SnmpWalk(Printer().Host(), "printmib");
     ASSERT_FALSE(walk.empty());
     struct tagSpot {
@@ -109,7 +109,9 @@ TEST_F(PrMibDlgTest, RowsShowStatesAndSpecialValuesAsSnmpwalkHasThem) {
 }
 
 TEST_F(PrMibDlgTest, ARowBecomesAPollingThatTheEnginePolls) {
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(Walk());
+    for (const char* pItem : {"排紙残容量(1.1)", "給紙現在レベル(1.1)", "印刷回数(1.1)"})
+        ASSERT_TRUE(Row(pItem)) << pItem;
     EXPECT_FALSE(m_pScreen->AddButton()->isEnabled());
     Row("排紙残容量(1.1)")->setSelected(true);
     EXPECT_FALSE(m_pScreen->AddButton()->isEnabled()) << "nothing to measure, nothing to watch";
@@ -142,7 +144,7 @@ TEST_F(PrMibDlgTest, ARowBecomesAPollingThatTheEnginePolls) {
 
 TEST_F(PrMibDlgTest, AHostWithoutPrinterMibGivesAnEmptyScreenThatCanRefresh) {
     ASSERT_TRUE(PlainHost().Ok()) << PlainHost().Error();
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(Walk());
     ASSERT_GT(m_pScreen->List()->topLevelItemCount(), 0);
     m_pScreen->m_strHost = QString::fromStdString(PlainHost().Host());
     m_pScreen->UpdateData(false);
@@ -158,6 +160,6 @@ TEST_F(PrMibDlgTest, AHostWithoutPrinterMibGivesAnEmptyScreenThatCanRefresh) {
     // Back at the printer the same screen fills again.
     m_pScreen->m_strHost = QString::fromStdString(Printer().Host());
     m_pScreen->UpdateData(false);
-    Walk();
+    ASSERT_NO_FATAL_FAILURE(Walk());
     EXPECT_EQ(m_pScreen->List()->topLevelItemCount(), 35);
 }

@@ -2,13 +2,12 @@
 // inside their hours, on a clock the test sets.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 
 #include "manager/model/CBusinessHours.h"
 #include "tests/manager/model/EngineTestSupport.h"
+#include "tests/support/SpawnProcess.h"
 
 using namespace enginetest;
 
@@ -96,7 +95,7 @@ TEST_F(BusinessHoursTest, NodeIsPolledInsideAndNotOutsideItsHours) {
     t.doc.PollNodes();
     EXPECT_EQ(ping.m_tLastPoll, clock.Now());
     ASSERT_TRUE(exec.m_bExecRunning);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the command ends meanwhile
+    ASSERT_TRUE(testsupport::WaitUntilChildEnded(-1, 10000)); // the command ends meanwhile
 
     // Outside: not visited at all, the finished command waits; other nodes go on.
     clock.Set(Local(2024, 5, 6, 18, 0));

@@ -10,6 +10,7 @@
 #include "tests/manager/model/EngineTestSupport.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 using enginetest::AddNode;
 using enginetest::AddPolling;
@@ -29,7 +30,7 @@ protected:
         static char name[] = "echo_address_map_tests";
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
-        InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir());
         s_agent = new testsupport::SnmpdFixture({Row("10.60.0.1", "00:11:22:33:44:01"),
                                                  Row("10.60.0.2", "00:11:22:33:44:02"),
                                                  Row("10.60.0.3", "00:11:22:33:44:03")});

@@ -10,6 +10,7 @@
 #include "tests/manager/model/EngineTestSupport.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 using namespace enginetest;
 
@@ -24,7 +25,7 @@ protected:
         static char name[] = "engine_agent_tests";
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
-        InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir());
         s_agent = new testsupport::SnmpdFixture();
     }
     static void TearDownTestSuite() {

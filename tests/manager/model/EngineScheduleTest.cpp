@@ -17,6 +17,7 @@
 #include "tests/support/EventLoopUtil.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 using namespace enginetest;
 
@@ -190,7 +191,7 @@ std::vector<std::string> LastPolls(const CVIRELDoc& doc) {
 
 TEST(EngineScheduleTest, IndexedTickDoesWhatTheWholeMapPassesDo) {
     testsupport::EnsureCoreApplication("engine_schedule_tests");
-    InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+    InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir());
     testsupport::SnmpdFixture agent;
     ASSERT_TRUE(agent.Ok()) << agent.Error();
     Listener open;

@@ -16,6 +16,7 @@
 #include "tests/manager/model/EngineTestSupport.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 using namespace enginetest;
 
@@ -30,7 +31,7 @@ protected:
         static char name[] = "engine_tick_tests";
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
-        InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir());
     }
 };
 

@@ -16,6 +16,7 @@
 #include "manager/model/CPolling.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
         static char name[] = "polling_agent_tests";
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
-        InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir());
         // Started before the agent, so that its first look at the process table has it.
         s_watched = new NamedProcess();
         s_agent = new testsupport::SnmpdFixture();

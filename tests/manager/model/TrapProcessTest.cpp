@@ -14,6 +14,7 @@
 #include "tests/manager/model/EngineTestSupport.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestProgramFolder.h"
 
 #include <QCoreApplication>
 
@@ -79,7 +80,7 @@ protected:
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
         // Names such as linkDown are read through the loaded MIB.
-        InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir());
     }
 };
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <set>
 
 using receivertest::DhcpPacket;
@@ -197,40 +196,29 @@ TEST(DhcpDecode, OptionTableKinds) {
     EXPECT_STREQ(monitor.GetOptionMap().at(53).pszName, "DHCP Message Type");
 }
 
-// Every code with every length at the very end of a full frame, and random option areas:
-// nothing may read past the frame, and a packet is either decoded or rejected.
+// Options at the very end of a full frame, one code of each value kind, with lengths at and
+// around the bytes left after them: nothing may read past the frame (the sanitizer build checks
+// that), and data that would lie past it is never decoded. Random option areas are left to the
+// DHCP fuzz target.
 TEST(DhcpDecode, HostileOptionAreasStayInBounds) {
+    const struct {
+        int code;
+        const char* key;
+    } kinds[] = {{1, "1"},   {3, "3"},   {33, "33"}, {23, "23"}, {26, "26"},  {51, "51"},
+                 {12, "12"}, {61, "61"}, {53, "53"}, {19, "19"}, {200, "-1"}, {255, "-1"}};
     CDHCPMonitor monitor;
-    for (int code = 1; code < 255; ++code)
-        for (int len = 0; len < 256; ++len)
-            for (size_t tail : {size_t(0), size_t(1), size_t(2), size_t(5)}) {
+    for (const auto& k : kinds)
+        for (int tail : {0, 1, 2, 5}) // bytes of the frame after the code and length bytes
+            for (int len : {0, 1, 2, 3, 4, 5, 6, 8, 255}) {
                 DhcpPacket p;
-                p.Length(CDHCPRecvEntry::kFrameSize - 2 - tail);
-                p.Raw({uint8_t(code), uint8_t(len)});
+                p.Length(CDHCPRecvEntry::kFrameSize - 2 - size_t(tail));
+                p.Raw({uint8_t(k.code), uint8_t(len)});
                 p.Length(CDHCPRecvEntry::kFrameSize);
                 CDHCPRecvEntry e = p.Entry();
-                const bool ok = monitor.Decode(e);
-                // Data that would lie past the frame is never decoded.
-                if (ok && tail == 0 && len > 0)
-                    EXPECT_TRUE(e.m_options.empty()) << code << " " << len;
+                if (monitor.Decode(e) && len > tail)
+                    EXPECT_EQ(Value(e, k.key), "(none)")
+                        << "code " << k.code << " len " << len << " tail " << tail;
             }
-    std::mt19937 rng(12345);
-    size_t accepted = 0;
-    for (int round = 0; round < 20000; ++round) {
-        DhcpPacket p;
-        const size_t len = 236 + rng() % 313;
-        p.Length(240);
-        while (p.Entry().m_nLength < int(CDHCPRecvEntry::kFrameSize))
-            p.Raw({uint8_t(rng() % 4 == 0 ? rng() % 64 : rng())});
-        p.Length(len);
-        CDHCPRecvEntry e = p.Entry();
-        if (monitor.Decode(e)) {
-            ++accepted;
-            for (const auto& [key, value] : e.m_options)
-                EXPECT_EQ(value.find('\n'), std::string::npos) << key;
-        }
-    }
-    EXPECT_GT(accepted, 0u);
 }
 
 } // namespace

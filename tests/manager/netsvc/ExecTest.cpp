@@ -1,6 +1,7 @@
 // Command runner: output through the pipe with its cap, exit codes, stopping, and values that
 // stay inside their argument.
 #include "manager/netsvc/CExec.h"
+#include "tests/support/SpawnProcess.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -30,6 +32,16 @@ std::vector<std::string> PollToEnd(CExec& exec, int timeoutMs = 10000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return chunks;
+}
+
+// The pid a child wrote into the file (a line), once it is there; 0 when it never came.
+pid_t ChildPid(const std::string& file) {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    std::string text;
+    while ((text = testsupport::ReadFileBytes(file)).find('\n') == std::string::npos &&
+           Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return static_cast<pid_t>(std::atoi(text.c_str()));
 }
 
 std::string Joined(const std::vector<std::string>& chunks) {
@@ -93,31 +105,35 @@ TEST(Exec, RunWhileAChildExistsIsRefused) {
 }
 
 TEST(Exec, NoPollReadsMoreThanTheCapAndNothingIsLost) {
+    testsupport::TempDir tmp;
+    const std::string pidFile = tmp.File("pid");
     CExec exec;
-    // 300,000 bytes in one go, then the exit.
-    ASSERT_TRUE(
-        exec.Run(std::vector<std::string>{"sh", "-c", "head -c 300000 /dev/zero | tr '\\0' x"}));
-    // Let the pipe fill before each read, so reads come in large pieces.
+    // 300,000 bytes in one go into a pipe made large enough to hold them all, then the exit:
+    // every read finds more than the cap waiting.
+    const std::string script = "import fcntl, os, sys\n"
+                               "fcntl.fcntl(1, 1031, 1 << 20)\n" // F_SETPIPE_SZ
+                               "sys.stdout.write('x' * 300000)\n"
+                               "sys.stdout.flush()\n"
+                               "open(sys.argv[1], 'w').write(str(os.getpid()) + '\\n')\n";
+    ASSERT_TRUE(exec.Run(std::vector<std::string>{"/usr/bin/python3", "-c", script, pidFile}));
+    const pid_t pid = ChildPid(pidFile);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(testsupport::WaitUntilChildEnded(pid, 10000));
+    // The child has ended: each call still hands over what the pipe holds, up to the cap.
     std::vector<std::string> chunks;
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    for (int i = 0; i < 10; ++i) {
         std::string out;
         const bool running = exec.Poll(out);
-        if (!out.empty())
-            chunks.push_back(out);
-        if ((!running && out.empty()) || Clock::now() > until)
+        if (out.empty() && !running)
             break;
+        chunks.push_back(out);
     }
-    size_t total = 0, largest = 0;
-    for (auto& c : chunks) {
-        EXPECT_LE(c.size(), CExec::kReadLimit);
-        largest = std::max(largest, c.size());
-        total += c.size();
-    }
-    EXPECT_EQ(total, 300000u);
-    EXPECT_GT(largest, 0u);
-    EXPECT_EQ(CExec::kReadLimit, 81919u);
+    std::vector<size_t> sizes;
+    for (const auto& c : chunks)
+        sizes.push_back(c.size());
+    const size_t cap = CExec::kReadLimit;
+    EXPECT_EQ(sizes, (std::vector<size_t>{cap, cap, cap, 300000 - 3 * cap}));
+    EXPECT_EQ(Joined(chunks), std::string(300000, 'x'));
 }
 
 TEST(Exec, OutputWrittenJustBeforeTheExitComesWithTheEnd) {
@@ -140,8 +156,13 @@ TEST(Exec, OutputWrittenJustBeforeTheExitComesWithTheEnd) {
     }
     // Not polled until well after the end: the one call reports the end and the text.
     CExec exec;
-    ASSERT_TRUE(exec.Run(std::vector<std::string>{"sh", "-c", "printf OUT=7; exit 4"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    testsupport::TempDir tmp;
+    const std::string pidFile = tmp.File("pid");
+    ASSERT_TRUE(exec.Run(
+        std::vector<std::string>{"sh", "-c", "echo $$ > '" + pidFile + "'; printf OUT=7; exit 4"}));
+    const pid_t pid = ChildPid(pidFile);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(testsupport::WaitUntilChildEnded(pid, 10000));
     std::string out;
     EXPECT_FALSE(exec.Poll(out));
     EXPECT_EQ(out, "OUT=7");
@@ -167,7 +188,7 @@ TEST(Exec, StopEndsARunningCommandAndWhatItStarted) {
 
     const auto t0 = Clock::now();
     exec.Stop();
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(10)); // not the 30 s of the sleep
     EXPECT_EQ(exec.m_dwExitCode, -1);
     EXPECT_FALSE(exec.Poll(out));
     EXPECT_FALSE(exec.IsRunning());

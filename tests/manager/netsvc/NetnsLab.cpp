@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <sched.h>
 #include <sstream>
 #include <unistd.h>
@@ -15,24 +16,38 @@ namespace {
 
 constexpr const char* kPrefix = "orvp";
 
-// Namespaces of earlier runs whose process is gone.
+// True for a name of ours whose process no longer runs.
+bool IsStale(const std::string& name) {
+    const std::string prefix = kPrefix;
+    if (name.rfind(prefix, 0) != 0)
+        return false;
+    const size_t dash = name.find('-');
+    if (dash == std::string::npos || dash == prefix.size())
+        return false;
+    const std::string digits = name.substr(prefix.size(), dash - prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int pid = std::atoi(digits.c_str());
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Namespaces of earlier runs whose process is gone (a crash leaves them), with the resolver
+// folders "ip netns exec" reads for them.
 void RemoveLeftovers() {
     std::string list;
-    if (Shell("ip netns list", &list) != 0)
-        return;
-    std::istringstream in(list);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::string name = line.substr(0, line.find(' '));
-        if (name.rfind(kPrefix, 0) != 0)
-            continue;
-        const size_t dash = name.find('-');
-        if (dash == std::string::npos)
-            continue;
-        const int pid = std::atoi(name.substr(4, dash - 4).c_str());
-        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
-            Shell("ip netns del " + name);
+    if (Shell("ip netns list", &list) == 0) {
+        std::istringstream in(list);
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::string name = line.substr(0, line.find(' '));
+            if (IsStale(name))
+                Shell("ip netns del " + name);
+        }
     }
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/etc/netns", ec))
+        if (IsStale(e.path().filename().string()))
+            std::filesystem::remove_all(e.path(), ec);
 }
 
 } // namespace
@@ -72,6 +87,11 @@ bool NetnsLab::Add(const std::string& shortName) {
     }
     m_names.push_back(n);
     return Exec(shortName, "ip link set lo up");
+}
+
+bool NetnsLab::AddWithoutIpv6(const std::string& shortName) {
+    return Add(shortName) && Exec(shortName, "sysctl -qw net.ipv6.conf.all.disable_ipv6=1 "
+                                             "net.ipv6.conf.default.disable_ipv6=1");
 }
 
 bool NetnsLab::Link(const std::string& nsA, const std::string& ifA, const std::string& addrA,

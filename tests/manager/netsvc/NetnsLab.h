@@ -19,6 +19,8 @@ public:
 
     // A namespace with its loopback up; short is the caller's own name for it.
     bool Add(const std::string& shortName);
+    // The same without IPv6, so its links carry nothing but the test's own traffic.
+    bool AddWithoutIpv6(const std::string& shortName);
     // A veth pair between two namespaces with an address (CIDR) on each end ("" for none).
     bool Link(const std::string& nsA, const std::string& ifA, const std::string& addrA,
               const std::string& nsB, const std::string& ifB, const std::string& addrB);

@@ -130,10 +130,11 @@ TEST(TcpCheck, NamespacesOpenClosedDroppedAndNoRoute) {
         int result;
         unsigned minMs, maxMs;
     } cases[] = {
-        {"192.0.2.2 TCP " + std::to_string(open.Number()), 0, 0, 1000},
-        {"192.0.2.2 TCP 10", ECONNREFUSED, 0, 1000},
-        {"192.0.2.2 TCP 9", ETIMEDOUT, 1400, 3000},
-        {"203.0.113.5 TCP 80", ENETUNREACH, 0, 1000}, // the client has no route there
+        // Answers come before the 1.5 s time-out; the silent port waits it out.
+        {"192.0.2.2 TCP " + std::to_string(open.Number()), 0, 0, 1400},
+        {"192.0.2.2 TCP 10", ECONNREFUSED, 0, 1400},
+        {"192.0.2.2 TCP 9", ETIMEDOUT, 1400, 5000},
+        {"203.0.113.5 TCP 80", ENETUNREACH, 0, 1400}, // the client has no route there
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

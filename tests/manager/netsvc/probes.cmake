@@ -1,4 +1,4 @@
-# Echo engine, TCP connect check, command runner and command lines.
+# Echo engine, TCP connect check (with the namespace lab), command runner and command lines.
 add_library(netsvc_probe_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ProbeTestUtil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetnsLab.cpp
@@ -20,6 +20,7 @@ add_dependencies(netsvc_ping_test netsvc_ping_probe)
 
 orvale_add_test(netsvc_tcp_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TcpCheckTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/NetnsLabTest.cpp
   LIBS manager_netsvc netsvc_probe_support TIMEOUT 120)
 
 orvale_add_test(netsvc_exec_test

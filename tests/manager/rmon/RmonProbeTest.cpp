@@ -12,6 +12,7 @@
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/manager/netsvc/NetnsLab.h"
 #include "tests/support/RmonProbeFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -35,8 +37,10 @@ constexpr const char* kStatsStatus = ".1.3.6.1.2.1.16.1.1.1.21";
 constexpr const char* kHistoryStatus = ".1.3.6.1.2.1.16.2.1.1.7";
 constexpr const char* kAlarmStatus = ".1.3.6.1.2.1.16.3.1.1.12";
 constexpr const char* kEventStatus = ".1.3.6.1.2.1.16.9.1.1.7";
+constexpr const char* kEventTable = ".1.3.6.1.2.1.16.9.1";
 
 struct tagLab {
+    testsupport::TempDir folder; // the probe's stall file
     std::unique_ptr<probetest::NetnsLab> lab;
     std::unique_ptr<testsupport::RmonProbeFixture> probe;
     std::string why;
@@ -51,14 +55,16 @@ tagLab& Lab() {
         if (!l->why.empty())
             return l;
         l->lab = std::make_unique<probetest::NetnsLab>();
-        if (!l->lab->Add("probe") || !l->lab->Add("peer") ||
+        // No IPv6 chatter: the captured tables stay as the test's traffic left them.
+        if (!l->lab->AddWithoutIpv6("probe") || !l->lab->AddWithoutIpv6("peer") ||
             !l->lab->Link("probe", "rmon0", "10.77.0.1/24", "peer", "rmon1", "10.77.0.2/24") ||
             !l->lab->Enter("probe")) {
             l->why = l->lab->Error();
             return l;
         }
         l->probe = std::make_unique<testsupport::RmonProbeFixture>(
-            std::vector<std::string>{"--iface", "rmon0"}, l->lab->Name("probe"));
+            std::vector<std::string>{"--iface", "rmon0", "--stall-file", l->folder.File("stall")},
+            l->lab->Name("probe"));
         if (!l->probe->Ok())
             l->why = l->probe->Error();
         std::string out;
@@ -67,6 +73,19 @@ tagLab& Lab() {
         return l;
     }();
     return *p;
+}
+
+// From now on the probe holds back every request at or below oid (and snmpd with it).
+void StallOn(const char* oid) {
+    testsupport::WriteFileBytes(Lab().folder.File("stall"), oid);
+}
+bool Stalled() {
+    return access(Lab().folder.File("stall.stalled").c_str(), F_OK) == 0;
+}
+// Lets the probe go on and waits until it has answered the request it held.
+bool Release() {
+    unlink(Lab().folder.File("stall").c_str());
+    return RunEventsUntil([] { return !Stalled(); }, 10000);
 }
 
 // Index suffixes under a column, from snmpwalk -Oqn.
@@ -116,6 +135,8 @@ protected:
         });
     }
     void TearDown() override {
+        if (Lab().why.empty())
+            EXPECT_TRUE(Release());
         SetViewerMessageBoxAnswer({});
         CRmonDlg::SetRowDialogRunner({});
         if (m_pDlg) {
@@ -189,9 +210,14 @@ TEST_F(RmonProbe, FetchShowsTheTablesAsSnmpwalkDoesAndFollowsTheCapabilities) {
     for (const char* p :
          {"統計　　:ON", "履歴　　:ON", "アラーム:ON", "イベント:ON", "ホスト　:ON", "RMON2　:ON"})
         EXPECT_TRUE(m_pDlg->StatusText().contains(QString::fromUtf8(p))) << p;
-    // The alarm on the packet counter logged the pings through event 1.
-    ASSERT_TRUE(
-        RunEventsUntil([] { return !WalkIndexes(".1.3.6.1.2.1.16.9.2.1.4").empty(); }, 5000));
+    // The alarm on the packet counter logs traffic through event 1 (the probe samples its
+    // counters when asked, at most once a second).
+    ASSERT_TRUE(RunEventsUntil(
+        [] {
+            Lab().lab->Exec("peer", "ping -c 1 -W 1 10.77.0.1");
+            return !WalkIndexes(".1.3.6.1.2.1.16.9.2.1.4").empty();
+        },
+        15000));
     Fetch();
     EXPECT_NE(m_pDlg->m_strLogTable.find("logDescription.1.1="), std::string::npos);
     // No report dialog in this program yet: the report buttons stay grey.
@@ -202,7 +228,14 @@ TEST_F(RmonProbe, FetchShowsTheTablesAsSnmpwalkDoesAndFollowsTheCapabilities) {
 TEST_F(RmonProbe, OptionsAddTheHistoryHostMatrixAndRmon2Walks) {
     Lab().lab->Exec("peer", "ping -c 2 -i 0.2 -W 1 10.77.0.1");
     Lab().lab->Exec("peer", "sh -c 'echo x > /dev/udp/10.77.0.1/9'"); // a UDP frame
-    RunEventsUntil([] { return false; }, 1200); // a history bucket and the capture settle
+    // A history bucket is taken and the capture has seen the frames.
+    ASSERT_TRUE(RunEventsUntil(
+        [] {
+            return !WalkIndexes(".1.3.6.1.2.1.16.2.2.1.5").empty() &&
+                   WalkIndexes(".1.3.6.1.2.1.16.14.2.1.3").size() >= 2 &&
+                   !WalkIndexes(".1.3.6.1.2.1.16.17.1.1.2").empty();
+        },
+        15000));
     m_pDlg->Control<QCheckBox>(CRmonDlg::IDC_SKIP_HISTORY)->setChecked(false);
     m_pDlg->Control<QCheckBox>(CRmonDlg::IDC_HOST_MATRIX)->setChecked(true);
     m_pDlg->Control<QCheckBox>(CRmonDlg::IDC_RMON2)->setChecked(true);
@@ -274,10 +307,10 @@ TEST_F(RmonProbe, RowsOfEachKindAreCreatedValidAndDeleted) {
     AnswerRowDialog([&](QDialog& d) {
         auto& dlg = dynamic_cast<CRmonSHSetDlg&>(d);
         presetOwner = dlg.Control<QLineEdit>(CRmonSHSetDlg::IDC_OWNER)->text();
-        dlg.Control<QListWidget>(CRmonSHSetDlg::IDC_SOURCE)
-            ->findItems(QString::fromStdString(Source()), Qt::MatchExactly)
-            .front()
-            ->setSelected(true);
+        const auto found = dlg.Control<QListWidget>(CRmonSHSetDlg::IDC_SOURCE)
+                               ->findItems(QString::fromStdString(Source()), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found.front()->setSelected(true);
         dlg.Control<QLineEdit>(CRmonSHSetDlg::IDC_INTERVAL)->setText("30");
         dlg.Control<QLineEdit>(CRmonSHSetDlg::IDC_BUCKETS)->setText("20");
     });
@@ -297,6 +330,7 @@ TEST_F(RmonProbe, RowsOfEachKindAreCreatedValidAndDeleted) {
     RunChange(CRmonDlg::IDC_EVENT_ADD);
     EXPECT_EQ(Get("RMON-MIB::eventStatus.2"), "valid");
     EXPECT_EQ(Get("RMON-MIB::eventType.2"), "log");
+    ASSERT_NE(List(CRmonDlg::IDC_EVENT_LIST)->topLevelItem(1), nullptr);
     EXPECT_EQ(List(CRmonDlg::IDC_EVENT_LIST)->topLevelItem(1)->text(1), "トラフィック警告");
 
     QStringList sources, events;
@@ -404,10 +438,14 @@ TEST_F(RmonProbe, RefusedRowsLeaveNothingBehindAndSaySo) {
 }
 
 TEST_F(RmonProbe, AbortKeepsWhatWasStoredAndAStalledProbeFailsClearly) {
+    // The probe holds the walk of the event table: the statistics table is stored by then and
+    // the fetch is still running.
+    StallOn(kEventTable);
     m_pDlg->Control<QCheckBox>(CRmonDlg::IDC_SKIP_HISTORY)->setChecked(false);
     Button(CRmonDlg::IDC_GET)->click();
-    ASSERT_TRUE(RunEventsUntil([this] { return !m_pDlg->m_strEtherStatsTable.empty(); }, 20000));
-    Lab().probe->Snmpd().Pause();
+    ASSERT_TRUE(RunEventsUntil([] { return Stalled(); }, 20000));
+    ASSERT_TRUE(m_pDlg->m_bBusy);
+    EXPECT_FALSE(m_pDlg->m_strEtherStatsTable.empty());
     EXPECT_EQ(Button(CRmonDlg::IDC_GET)->text(), "中止");
     EXPECT_FALSE(Button(CRmonDlg::IDC_CLOSE)->isEnabled());
     Button(CRmonDlg::IDC_GET)->click(); // abort
@@ -419,14 +457,17 @@ TEST_F(RmonProbe, AbortKeepsWhatWasStoredAndAStalledProbeFailsClearly) {
     EXPECT_EQ(List(CRmonDlg::IDC_STATS_LIST)->topLevelItemCount(), 1);
     EXPECT_EQ(m_pDlg->Picture(), CRmonDlg::kPicIdle);
     EXPECT_EQ(Button(CRmonDlg::IDC_GET)->text(), "取得");
+    ASSERT_TRUE(Release());
 
-    // The probe stops answering part-way: the run fails with a clear text, the lists stay and
-    // the screen can fetch again once it answers.
+    // The probe stops answering part-way: the run fails with a text that names the table, the
+    // lists stay and the screen can fetch again once it answers.
+    StallOn(kEventTable);
     Button(CRmonDlg::IDC_GET)->click();
     ASSERT_TRUE(RunEventsUntil([this] { return Idle(); }, 20000));
-    Lab().probe->Snmpd().Resume();
+    EXPECT_TRUE(Stalled());
+    ASSERT_TRUE(Release());
     EXPECT_EQ(m_pDlg->Picture(), CRmonDlg::kPicFailure);
-    EXPECT_TRUE(m_pDlg->StatusText().contains("構成情報取得失敗（応答なし）"))
+    EXPECT_TRUE(m_pDlg->StatusText().contains("イベント制御取得失敗（応答なし）"))
         << m_pDlg->StatusText().toStdString();
     EXPECT_EQ(List(CRmonDlg::IDC_STATS_LIST)->topLevelItemCount(), 1);
     EXPECT_TRUE(Button(CRmonDlg::IDC_GET)->isEnabled());

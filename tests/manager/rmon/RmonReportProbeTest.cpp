@@ -50,14 +50,11 @@ tagLab& Lab() {
         if (!l->why.empty())
             return l;
         l->lab = std::make_unique<probetest::NetnsLab>();
-        if (!l->lab->Add("probe") || !l->lab->Add("peer")) {
+        // No IPv6 chatter: the captured tables stay as the test's traffic left them.
+        if (!l->lab->AddWithoutIpv6("probe") || !l->lab->AddWithoutIpv6("peer")) {
             l->why = l->lab->Error();
             return l;
         }
-        // No IPv6 chatter: the captured tables stay as the test's traffic left them.
-        for (const char* ns : {"probe", "peer"})
-            l->lab->Exec(ns, "sysctl -qw net.ipv6.conf.all.disable_ipv6=1 "
-                             "net.ipv6.conf.default.disable_ipv6=1");
         // Fixed MAC addresses in the library's hex form (random ones may print as text).
         if (!l->lab->Link("probe", "rmon0", "10.78.0.1/24", "peer", "rmon1", "10.78.0.2/24") ||
             !l->lab->Exec("probe", "ip link set dev rmon0 address 00:16:3e:0a:01:01") ||

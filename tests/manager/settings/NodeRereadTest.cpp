@@ -7,6 +7,7 @@
 #include "manager/shell/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
+#include "tests/support/TestProgramFolder.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ private:
 class NodeReread : public SettingsTest {
 protected:
     static void SetUpTestSuite() {
-        InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir());
+        InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir());
         g_agent = new testsupport::SnmpdFixture({"syscontact ops-desk", "syslocation rack-3"});
     }
     static void TearDownTestSuite() {

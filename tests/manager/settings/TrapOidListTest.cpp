@@ -3,6 +3,7 @@
 #include "manager/settings/CAddModTrapList.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
+#include "tests/support/TestProgramFolder.h"
 
 #include <QComboBox>
 
@@ -10,7 +11,7 @@
 
 class TrapOidList : public SettingsTest {
 protected:
-    static void SetUpTestSuite() { InitSnmpLibrary(kSnmpAppManager, testsupport::ProgramDir()); }
+    static void SetUpTestSuite() { InitSnmpLibrary(kSnmpAppManager, testsupport::OwnProgramDir()); }
     static void TearDownTestSuite() { ShutdownSnmpLibrary(kSnmpAppManager); }
 };
 
