@@ -156,7 +156,7 @@ void TableSnmpAgent::AddTable(const std::string& strEntryOid, std::vector<uint32
     m_tables.push_back({ParseOid(strEntryOid), std::move(columns), nRows, std::move(value)});
 }
 
-bool TableSnmpAgent::Start() {
+bool TableSnmpAgent::Start(const std::string& strAddress, int nPort) {
     m_fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (m_fd < 0 || pipe(m_wake) != 0)
         return false;
@@ -164,7 +164,9 @@ bool TableSnmpAgent::Start() {
     setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(nPort));
+    if (inet_pton(AF_INET, strAddress.c_str(), &a.sin_addr) != 1)
+        return false;
     socklen_t len = sizeof(a);
     if (bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
         getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)

@@ -1,7 +1,7 @@
 #pragma once
-// A hostile SNMPv1/v2c agent on 127.0.0.1 served by a thread of its own: it answers GET,
-// GETNEXT and GETBULK from generated tables (any number of rows, values of any size) and a few
-// scalars, so walks can be driven to sizes no real agent reaches.
+// A hostile SNMPv1/v2c agent (on 127.0.0.1 unless told otherwise) served by a thread of its own: it
+// answers GET, GETNEXT and GETBULK from generated tables (any number of rows, values of any size)
+// and a few scalars, so walks can be driven to sizes no real agent reaches.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -34,7 +34,8 @@ public:
     void AddScalar(const std::string& strOid, tagValue value);
     void AddTable(const std::string& strEntryOid, std::vector<uint32_t> columns, uint32_t nRows,
                   std::function<tagValue(uint32_t nColumn, uint32_t nRow)> value);
-    bool Start();
+    // Binds to strAddress:nPort (0: a free port) in the calling thread's network namespace.
+    bool Start(const std::string& strAddress = "127.0.0.1", int nPort = 0);
     int Port() const { return m_nPort; }
     long Requests() const { return m_nRequests.load(); }
 

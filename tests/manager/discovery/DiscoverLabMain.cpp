@@ -2,7 +2,8 @@
 // namespace with that namespace's resolver ("ip netns exec"). Writes the map it builds and
 // prints what the window showed:
 //   ROW <address>\t<name>\t<sysObjectID>\t<sysName>\t<ifTable lines>
-//   EVENT <text>     SWEEP_MS <n>     STALL_MS <n>     FOUND <n>     SNMP <n>
+//   STATUS <status line>     EVENT <text>     SWEEP_MS <n>     STALL_MS <n>     FOUND <n>     SNMP
+//   <n>
 // Arguments: --folder DIR --out MAP [--range FROM TO | --list NAME] [--mode POS]
 //   [--community TEXT] [--password TEXT] [--speed N] [--policy N] [--stop-after ROWS]
 //   [--hold-sockets N --hold-host ADDRESS]
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
                         qPrintable(pItem->text(1)), qPrintable(pItem->text(2)),
                         pItem->text(3).toUtf8().constData(), static_cast<int>(strIf.count('\n')));
         }
+        std::printf("STATUS %s\n", pWnd->m_pStatus->text().toUtf8().constData());
         for (const auto& pEvent : doc.m_eventList)
             std::printf("EVENT %s\n", pEvent->m_strText.c_str());
         std::printf("SWEEP_MS %lld\nSTALL_MS %lld\nSTALL_AT_MS %lld\nBUILD_MS %lld\nFOUND %d\n"

@@ -63,6 +63,8 @@ tagSweep DiscoveryLab::Sweep(const std::string& strHelper, const std::string& st
                 run.rows[f[0]] = {f[1], f[2], f[3], std::atoi(f[4].c_str())};
         } else if (line.rfind("EVENT ", 0) == 0) {
             run.events.push_back(line.substr(6));
+        } else if (line.rfind("STATUS ", 0) == 0) {
+            run.strStatus = line.substr(7);
         } else if (line.rfind("SWEEP_MS ", 0) == 0) {
             run.nSweepMs = std::atol(line.c_str() + 9);
         } else if (line.rfind("STALL_MS ", 0) == 0) {
@@ -108,6 +110,17 @@ bool DiscoveryLab::AddHost(const std::string& shortName, const std::string& strA
         return false;
     }
     return true;
+}
+
+bool DiscoveryLab::AddOuterHost(const std::string& shortName, const std::string& strAddress) {
+    std::string out;
+    m_pNetns->Exec("c", "ip -4 addr show dev br0", &out);
+    if (out.find("198.51.100.1/24") == std::string::npos &&
+        !m_pNetns->Exec("c", "ip addr add 198.51.100.1/24 dev br0")) {
+        m_strError = m_pNetns->Error();
+        return false;
+    }
+    return AddHost(shortName, strAddress);
 }
 
 bool DiscoveryLab::Build() {

@@ -10,6 +10,7 @@
 //     p2 192.0.2.31  answers ping only
 //     s  192.0.2.40  silent
 //     t  192.0.2.50  answers ping, TCP service on kTcpPort
+//   and, on request, bare hosts on 198.51.100.0/24 (out of the sweeps of 192.0.2.0/24)
 // Every process the lab starts is stopped by its pid.
 #include "tests/manager/netsvc/NetnsLab.h"
 
@@ -37,6 +38,7 @@ inline constexpr const char* kAgent2Oid = "1.3.6.1.4.1.99999.2.7";
 inline constexpr const char* kV3User = "labuser";
 inline constexpr const char* kV3Password = "lab-pass-123";
 inline constexpr int kTcpPort = 2323;
+inline constexpr const char* kOuterAgent = "198.51.100.10";
 
 // What one sweep by the helper program (DiscoverLabMain.cpp) showed.
 struct tagSweepRow {
@@ -54,6 +56,7 @@ struct tagSweep {
     long nBuildMs = 0; // the last tick, which builds the nodes
     int nFound = 0;
     int nSnmp = 0;
+    std::string strStatus; // the window's status line at the end
     std::string strOutput;
 };
 
@@ -72,6 +75,8 @@ public:
     std::string ClientNamespace() const;
     // Runs the sweep helper in the client namespace (fixed arguments of the caller's own).
     tagSweep Sweep(const std::string& strHelper, const std::string& strArgs) const;
+    // A host on 198.51.100.0/24 with nothing started in it, for an agent of the caller's own.
+    bool AddOuterHost(const std::string& shortName, const std::string& strAddress);
     // Runs a command in the client namespace; its output, and its exit code in nExit.
     std::string RunInClient(const std::string& strCommand, int& nExit) const;
 

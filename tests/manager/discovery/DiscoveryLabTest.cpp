@@ -1,9 +1,11 @@
 // Sweeps of the discovery lab (DiscoveryLab.h) by the real window, run in the lab's client
 // namespace: which addresses are found and identified, how the nodes are named and typed,
-// stopping mid-sweep, and a list source.
+// stopping mid-sweep, a list source, and a walk cut at its bound.
 #include "tests/manager/discovery/DiscoveryLab.h"
+#include "common/snmp/WalkBounds.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
+#include "tests/support/TableSnmpAgent.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +162,30 @@ TEST_F(DiscoveryLabTest, ListSourceSweepsOnlyItsAddresses) {
     EXPECT_EQ(run.events.front().rfind("自動発見開始(lab.hstリストから:SnmpMode=0;", 0), 0u)
         << run.events.front();
     EXPECT_EQ(run.events.back(), "自動発見終了(lab.hstリストから:Found=2:SNMP=0 NewNode = 2)");
+}
+
+// An agent whose interface table is longer than discovery walks for one node: the walk stops at
+// its bound, the window says so, and the node keeps the lines walked.
+TEST_F(DiscoveryLabTest, InterfaceWalkOfAHugeTableStopsAtItsBound) {
+    using testsupport::TableSnmpAgent;
+    ASSERT_TRUE(g_lab->AddOuterHost("w", kOuterAgent)) << g_lab->Error();
+    TableSnmpAgent agent;
+    agent.AddScalar("1.3.6.1.2.1.1.5.0", TableSnmpAgent::Text("wide"));
+    agent.AddTable("1.3.6.1.2.1.2.2.1", {2}, walkbound::kDiscovery + 10, [](uint32_t, uint32_t r) {
+        return TableSnmpAgent::Text("port" + std::to_string(r)); // ifDescr
+    });
+    // The agent's socket lives in the host's namespace; its thread serves from here.
+    ASSERT_TRUE(g_lab->Netns().Enter("w")) << g_lab->Netns().Error();
+    const bool bStarted = agent.Start(kOuterAgent, 161);
+    g_lab->Netns().Leave();
+    ASSERT_TRUE(bStarted);
+
+    const tagSweep run =
+        Sweep(std::string("--range ") + kOuterAgent + " " + kOuterAgent + " --speed 4 --mode 1");
+    ASSERT_EQ(run.nExit, 0) << run.strOutput;
+    EXPECT_EQ(run.nSnmp, 1);
+    ASSERT_EQ(run.rows.count(kOuterAgent), 1u) << run.strOutput;
+    EXPECT_EQ(run.rows.at(kOuterAgent).nIfLines, static_cast<int>(walkbound::kDiscovery));
+    EXPECT_NE(run.strStatus.find(walkbound::CutText(walkbound::kDiscovery)), std::string::npos)
+        << run.strStatus;
 }

@@ -94,13 +94,18 @@ TEST(HostileAgent, InterfaceScreenGrowsWithWhatItShowsNotWithTheSquareOfIt) {
     ASSERT_TRUE(WaitForWalk(*p));
     ASSERT_EQ(p->Api().m_nError, 0);
     ASSERT_EQ(p->Api().GetResultLines().size(), columns.size() * kRows);
+    // Filled but not yet painted: the answer is held once (the result lines), so a second copy
+    // of it anywhere would pass twice its size.
+    const long nFilledKb = ResidentKb() - nEmptyKb;
+    EXPECT_LT(nFilledKb, static_cast<long>(2 * nAnswer / 1024))
+        << "answer " << nAnswer / 1024 << " KB";
     // The chart is laid out and drawn, as the screen shows it.
     p->Chart()->RenderImage();
     p->grab();
     QCoreApplication::processEvents();
     const long nGrowthKb = ResidentKb() - nEmptyKb;
-    // Linear: the result lines (the answer's size) and what the screen and the allocator
-    // keep beside them come to about twice the answer; the square of it was gigabytes.
+    // Linear: painting adds Qt's caches of the wide cells and headers and the allocator's
+    // slack, about 0.7 of the answer more; the square of it was gigabytes.
     EXPECT_LT(nGrowthKb, static_cast<long>(3 * nAnswer / 1024))
         << "answer " << nAnswer / 1024 << " KB";
     ASSERT_EQ(p->List()->topLevelItemCount(), static_cast<int>(kRows));
