@@ -2,8 +2,8 @@
 // namespace with that namespace's resolver ("ip netns exec"). Writes the map it builds and
 // prints what the window showed:
 //   ROW <address>\t<name>\t<sysObjectID>\t<sysName>\t<ifTable lines>
-//   STATUS <status line>     EVENT <text>     SWEEP_MS <n>     STALL_MS <n>     FOUND <n>     SNMP
-//   <n>
+//   EVENT <text>     SWEEP_MS <n>     STALL_MS <n>     FOUND <n>     SNMP <n>
+//   STATUS <the status line at the end>
 // Arguments: --folder DIR --out MAP [--range FROM TO | --list NAME] [--mode POS]
 //   [--community TEXT] [--password TEXT] [--speed N] [--policy N] [--stop-after ROWS]
 //   [--hold-sockets N --hold-host ADDRESS]
