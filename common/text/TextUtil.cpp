@@ -94,4 +94,46 @@ std::string Ipv4Text(uint32_t n) {
     return buf;
 }
 
+std::string CsvCell(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string XmlEscape(std::string_view text, XmlEscapeForm form) {
+    const bool full = form == XmlEscapeForm::Full;
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += full ? "&quot;" : "\"";
+            break;
+        case '\'':
+            out += full ? "&apos;" : "'";
+            break;
+        case '\r':
+            out += full ? "&#13;" : "\r";
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
+    return out;
+}
+
 } // namespace text

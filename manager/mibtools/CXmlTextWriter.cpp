@@ -1,5 +1,7 @@
 #include "manager/mibtools/CXmlTextWriter.h"
 
+#include "common/text/TextUtil.h"
+
 void CXmlTextWriter::SetDoc(const std::string& strDeclaration) {
     m_strDeclaration = strDeclaration;
     m_top.clear();
@@ -32,45 +34,15 @@ bool CXmlTextWriter::OutOfElem() {
     return true;
 }
 
-std::string CXmlTextWriter::Escape(const std::string& strText) {
-    std::string out;
-    out.reserve(strText.size());
-    for (char c : strText) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-    return out;
-}
-
 void CXmlTextWriter::Write(const tagElem& elem, std::string& out) {
     if (elem.children.empty()) {
-        out += "<" + elem.strName + ">" + Escape(elem.strText) + "</" + elem.strName + ">\r\n";
+        out += "<" + elem.strName + ">" + text::XmlEscape(elem.strText, text::XmlEscapeForm::Full) +
+               "</" + elem.strName + ">\r\n";
         return;
     }
     out += "<" + elem.strName + ">";
     if (!elem.strText.empty())
-        out += Escape(elem.strText);
+        out += text::XmlEscape(elem.strText, text::XmlEscapeForm::Full);
     out += "\r\n";
     for (const tagElem& child : elem.children)
         Write(child, out);

@@ -18,9 +18,6 @@ public:
     // The whole document, open elements closed.
     std::string GetDoc() const;
 
-    // Text escaped for element content.
-    static std::string Escape(const std::string& strText);
-
 private:
     struct tagElem {
         std::string strName;

@@ -1,5 +1,6 @@
 #include "manager/mibtools/MibBrowserDump.h"
 
+#include "common/text/TextUtil.h"
 #include "manager/mibtools/CXmlTextWriter.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ std::string Join(const std::vector<std::string>& cells, const std::string& strSe
 }
 
 std::string Lines(const tagMibResultTable& table, const std::string& strSep,
-                  const std::string& strEnd, std::string (*pCell)(const std::string&)) {
+                  const std::string& strEnd, std::string (*pCell)(std::string_view)) {
     auto line = [&](const std::vector<std::string>& cells) {
         std::vector<std::string> out;
         out.reserve(cells.size());
@@ -33,16 +34,6 @@ std::string Lines(const tagMibResultTable& table, const std::string& strSep,
     for (const auto& row : table.rows)
         text += line(row);
     return text;
-}
-
-std::string CsvCell(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
 }
 
 std::string Cell(const std::vector<std::string>& row, std::size_t n) {
@@ -70,7 +61,7 @@ std::string MakeTextDump(const tagMibResultTable& table) {
 }
 
 std::string MakeCsvDump(const tagMibResultTable& table) {
-    return Lines(table, ",", "\r\n", &CsvCell);
+    return Lines(table, ",", "\r\n", &text::CsvCell);
 }
 
 std::string MakeXmlDump(const tagMibResultTable& table, const std::string& strHost,

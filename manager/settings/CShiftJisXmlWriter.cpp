@@ -1,6 +1,7 @@
 #include "manager/settings/CShiftJisXmlWriter.h"
 
 #include "common/charset/Charset.h"
+#include "common/text/TextUtil.h"
 
 CShiftJisXmlWriter::CShiftJisXmlWriter()
     : m_strText("<?xml version=\"1.0\" encoding=\"Shift_JIS\" standalone=\"yes\" ?>\r\n") {}
@@ -21,7 +22,8 @@ void CShiftJisXmlWriter::Element(const std::string& strName, const std::string& 
     if (strText.empty())
         m_strText += "<" + strName + "/>\r\n";
     else
-        m_strText += "<" + strName + ">" + Escape(strText) + "</" + strName + ">\r\n";
+        m_strText += "<" + strName + ">" + text::XmlEscape(strText, text::XmlEscapeForm::Markup) +
+                     "</" + strName + ">\r\n";
 }
 
 std::string CShiftJisXmlWriter::GetText() const {
@@ -33,20 +35,4 @@ std::string CShiftJisXmlWriter::GetText() const {
 
 std::string CShiftJisXmlWriter::GetBytes() const {
     return charset::Utf8ToCp932(GetText());
-}
-
-std::string CShiftJisXmlWriter::Escape(const std::string& strText) {
-    std::string out;
-    out.reserve(strText.size());
-    for (char c : strText) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '&')
-            out += "&amp;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
 }

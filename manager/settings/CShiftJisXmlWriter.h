@@ -17,9 +17,6 @@ public:
     std::string GetText() const;
     std::string GetBytes() const;
 
-    // "<", "&" and ">" as references.
-    static std::string Escape(const std::string& strText);
-
 private:
     std::string m_strText;
     std::vector<std::string> m_open;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace files {
 
 class CStringMapArchive {
 public:
@@ -23,4 +23,4 @@ public:
     static bool Load(const std::string& path, Map& map);
 };
 
-} // namespace platform
+} // namespace files

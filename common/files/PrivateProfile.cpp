@@ -1,4 +1,4 @@
-#include "platform/PrivateProfile.h"
+#include "common/files/PrivateProfile.h"
 
 #include "common/charset/Charset.h"
 #include "common/text/TextUtil.h"
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <strings.h>
 
-namespace platform {
+namespace files {
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> ReadLines(const std::string& file) {
     std::string bytes;
     std::vector<std::string> lines;
-    if (!ReadWholeFile(file, bytes))
+    if (!platform::ReadWholeFile(file, bytes))
         return lines;
     std::string text = charset::Cp932ToUtf8(bytes);
     size_t pos = 0;
@@ -36,7 +36,7 @@ bool WriteLines(const std::vector<std::string>& lines, const std::string& file) 
     std::string text;
     for (const auto& l : lines)
         text += l + "\r\n";
-    return WriteFileAtomic(file, charset::Utf8ToCp932(text));
+    return platform::WriteFileAtomic(file, charset::Utf8ToCp932(text));
 }
 
 bool IsSection(const std::string& line, std::string* name) {
@@ -191,4 +191,4 @@ std::vector<std::string> GetPrivateProfileKeys(const std::string& section,
     return keys;
 }
 
-} // namespace platform
+} // namespace files

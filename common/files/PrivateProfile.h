@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& def, const std::string& file);
@@ -26,4 +26,4 @@ bool DeletePrivateProfileKey(const std::string& section, const std::string& key,
 // The key names of a section in file order.
 std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const std::string& file);
 
-} // namespace platform
+} // namespace files

@@ -1,9 +1,9 @@
-#include "platform/PrivateProfile.h"
+#include "common/files/PrivateProfile.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace files;
 
 TEST(PrivateProfile, ReadsKeysAndDefaultsWithoutRegardToCase) {
     testsupport::TempDir dir;

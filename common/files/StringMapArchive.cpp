@@ -1,11 +1,11 @@
-#include "platform/StringMapArchive.h"
+#include "common/files/StringMapArchive.h"
 
 #include "common/charset/Charset.h"
 #include "platform/AtomicFile.h"
 
 #include <cstdint>
 
-namespace platform {
+namespace files {
 
 namespace {
 
@@ -113,15 +113,15 @@ bool CStringMapArchive::Decode(std::string_view bytes, Map& map) {
 }
 
 bool CStringMapArchive::Save(const std::string& path, const Map& map) {
-    return WriteFileAtomic(path, Encode(map));
+    return platform::WriteFileAtomic(path, Encode(map));
 }
 
 bool CStringMapArchive::Load(const std::string& path, Map& map) {
     map.clear();
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!platform::ReadWholeFile(path, bytes))
         return false;
     return Decode(bytes, map);
 }
 
-} // namespace platform
+} // namespace files
