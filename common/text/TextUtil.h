@@ -54,6 +54,9 @@ uint32_t Ipv4Number(const std::string& text, Ipv4Form form = Ipv4Form::DottedQua
 // "a.b.c.d" of an address in host order.
 std::string Ipv4Text(uint32_t n);
 
+// Local time of t in a strftime form.
+std::string FormatLocalTime(long long t, const char* pszFormat);
+
 // A CSV cell: the text in quotes, a quote inside doubled, so every line keeps its cells.
 std::string CsvCell(std::string_view text);
 

@@ -5,8 +5,8 @@
 #include "common/text/TextUtil.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/CSEListCtrl.h"
-#include "manager/mibtools/MibSetFile.h"
 #include "manager/mibtools/MibToolsHost.h"
+#include "manager/mibtools/logic/MibSetFile.h"
 
 #include <QApplication>
 #include <QComboBox>

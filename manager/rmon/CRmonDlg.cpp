@@ -6,7 +6,7 @@
 #include "manager/mibtools/MibBrowserPictures.h"
 #include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
-#include "manager/rmon/RmonFormat.h"
+#include "manager/rmon/logic/RmonFormat.h"
 
 #include <QApplication>
 #include <QCheckBox>

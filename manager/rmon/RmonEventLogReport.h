@@ -1,7 +1,7 @@
 #pragma once
 // Report kind 2: the probe's event log as a list, as entries per hour over the last week and
 // as a share of entries per event and description.
-#include "manager/rmon/RmonReportTable.h"
+#include "manager/rmon/logic/RmonReportTable.h"
 
 #include <cstdint>
 #include <string>

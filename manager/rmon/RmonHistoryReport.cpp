@@ -4,7 +4,7 @@
 #include "common/snmp/SnmpResultText.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/RmonReportChartFrame.h"
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 #include <algorithm>
 #include <vector>

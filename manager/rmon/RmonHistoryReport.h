@@ -1,7 +1,7 @@
 #pragma once
 // Report kind 1: the samples of one historyControl row, one list row per interval, and four
 // charts over time (octets, packets by cast, error shares, network load).
-#include "manager/rmon/RmonReportTable.h"
+#include "manager/rmon/logic/RmonReportTable.h"
 
 #include <cstdint>
 #include <string>

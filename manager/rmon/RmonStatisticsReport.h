@@ -1,7 +1,7 @@
 #pragma once
 // Report kind 0: one row per etherStatsTable row and four bar charts comparing the data
 // sources (octets, packets by cast, error kinds and size classes as shares of all packets).
-#include "manager/rmon/RmonReportTable.h"
+#include "manager/rmon/logic/RmonReportTable.h"
 
 #include <string>
 

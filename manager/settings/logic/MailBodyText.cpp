@@ -1,4 +1,4 @@
-#include "manager/settings/MailBodyText.h"
+#include "manager/settings/logic/MailBodyText.h"
 
 namespace settings {
 

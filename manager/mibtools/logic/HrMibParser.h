@@ -2,7 +2,7 @@
 // Reads a walk of "host" (HOST-RESOURCES-MIB) into the rows of the host-resources screen: the
 // system values, one row per storage area and per processor, and the running processes.
 // Everything else of the walk (devices, file systems, installed software) is skipped.
-#include "manager/mibtools/DeviceMibRows.h"
+#include "manager/mibtools/logic/DeviceMibRows.h"
 
 #include <array>
 #include <string>

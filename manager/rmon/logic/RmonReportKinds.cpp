@@ -1,4 +1,4 @@
-#include "manager/rmon/RmonReportKinds.h"
+#include "manager/rmon/logic/RmonReportKinds.h"
 
 #include <algorithm>
 

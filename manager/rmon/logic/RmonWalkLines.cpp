@@ -1,9 +1,8 @@
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpResultText.h"
 #include "common/text/TextUtil.h"
-#include "manager/logs/LogsDialogs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,7 +76,7 @@ int64_t RmonTicksToTime(int64_t tProbeStart, const std::string& strText,
 }
 
 std::string FormatRmonTime(int64_t t) {
-    return FormatLocalTime(t, "%Y/%m/%d %H:%M:%S");
+    return text::FormatLocalTime(t, "%Y/%m/%d %H:%M:%S");
 }
 
 double RmonNumber(const std::string& strText) {

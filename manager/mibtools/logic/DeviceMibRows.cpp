@@ -1,4 +1,4 @@
-#include "manager/mibtools/DeviceMibRows.h"
+#include "manager/mibtools/logic/DeviceMibRows.h"
 
 #include <cstdarg>
 #include <cstdio>

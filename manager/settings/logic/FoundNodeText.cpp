@@ -1,10 +1,10 @@
-#include "manager/settings/FoundNodeText.h"
+#include "manager/settings/logic/FoundNodeText.h"
 
 #include "common/charset/Charset.h"
 #include "manager/model/MapText.h"
 
 #include "common/snmp/SnmpResultText.h"
-#include "manager/settings/InterfacePolicy.h"
+#include "manager/settings/logic/InterfacePolicy.h"
 
 #include <sstream>
 #include <vector>

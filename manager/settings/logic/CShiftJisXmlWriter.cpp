@@ -1,4 +1,4 @@
-#include "manager/settings/CShiftJisXmlWriter.h"
+#include "manager/settings/logic/CShiftJisXmlWriter.h"
 
 #include "common/charset/Charset.h"
 #include "common/text/TextUtil.h"

@@ -1,4 +1,4 @@
-#include "manager/mibtools/HrMibParser.h"
+#include "manager/mibtools/logic/HrMibParser.h"
 #include "common/text/TextUtil.h"
 
 #include <map>

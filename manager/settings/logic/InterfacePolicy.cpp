@@ -1,4 +1,4 @@
-#include "manager/settings/InterfacePolicy.h"
+#include "manager/settings/logic/InterfacePolicy.h"
 
 namespace settings {
 

@@ -1,4 +1,4 @@
-#include "manager/settings/NodePageSnmp.h"
+#include "manager/settings/logic/NodePageSnmp.h"
 
 namespace settings {
 

@@ -1,4 +1,4 @@
-#include "manager/mibtools/PrMibParser.h"
+#include "manager/mibtools/logic/PrMibParser.h"
 
 #include "common/snmp/SnmpResultText.h"
 #include "common/text/TextUtil.h"

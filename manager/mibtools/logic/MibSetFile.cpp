@@ -1,4 +1,4 @@
-#include "manager/mibtools/MibSetFile.h"
+#include "manager/mibtools/logic/MibSetFile.h"
 
 #include "common/charset/Charset.h"
 #include "platform/AtomicFile.h"

@@ -1,8 +1,8 @@
-#include "manager/rmon/RmonDistributionLists.h"
+#include "manager/rmon/logic/RmonDistributionLists.h"
 
 #include "common/snmp/SnmpResultText.h"
 #include "common/text/TextUtil.h"
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "manager/mibtools/CXmlTextWriter.h"
+#include "manager/mibtools/logic/CXmlTextWriter.h"
 
 #include "common/text/TextUtil.h"
 

@@ -1,4 +1,4 @@
-#include "manager/logs/CLogStatistics.h"
+#include "manager/logs/logic/CLogStatistics.h"
 
 #include "manager/model/CEventLog.h"
 

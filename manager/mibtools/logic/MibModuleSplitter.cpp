@@ -1,4 +1,4 @@
-#include "manager/mibtools/MibModuleSplitter.h"
+#include "manager/mibtools/logic/MibModuleSplitter.h"
 #include "common/text/TextUtil.h"
 
 #include <algorithm>

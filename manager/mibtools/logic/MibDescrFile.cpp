@@ -1,8 +1,8 @@
-#include "manager/mibtools/MibDescrFile.h"
+#include "manager/mibtools/logic/MibDescrFile.h"
 
 #include "common/charset/Charset.h"
 #include "common/text/TextUtil.h"
-#include "manager/mibtools/MibModuleSplitter.h"
+#include "manager/mibtools/logic/MibModuleSplitter.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>

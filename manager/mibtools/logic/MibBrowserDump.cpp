@@ -1,7 +1,7 @@
-#include "manager/mibtools/MibBrowserDump.h"
+#include "manager/mibtools/logic/MibBrowserDump.h"
 
 #include "common/text/TextUtil.h"
-#include "manager/mibtools/CXmlTextWriter.h"
+#include "manager/mibtools/logic/CXmlTextWriter.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "manager/mibtools/CSnmpScreenHost.h"
+#include "manager/mibtools/logic/CSnmpScreenHost.h"
 
 #include "manager/model/CVIRELDoc.h"
 

@@ -1,4 +1,4 @@
-#include "manager/settings/PollingDefinitionText.h"
+#include "manager/settings/logic/PollingDefinitionText.h"
 
 namespace settings {
 

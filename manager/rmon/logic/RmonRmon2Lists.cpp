@@ -1,8 +1,8 @@
-#include "manager/rmon/RmonRmon2Lists.h"
+#include "manager/rmon/logic/RmonRmon2Lists.h"
 
 #include "common/snmp/SnmpResultText.h"
-#include "manager/rmon/RmonRmon2Index.h"
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonRmon2Index.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "manager/rmon/RmonRmon2Index.h"
+#include "manager/rmon/logic/RmonRmon2Index.h"
 
 #include "common/text/TextUtil.h"
 

@@ -1,6 +1,6 @@
-#include "manager/mibtools/AddPollingToNode.h"
+#include "manager/mibtools/logic/AddPollingToNode.h"
 
-#include "manager/mibtools/CSnmpScreenHost.h"
+#include "manager/mibtools/logic/CSnmpScreenHost.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"

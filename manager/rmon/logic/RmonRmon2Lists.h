@@ -1,7 +1,7 @@
 #pragma once
 // Report kinds 6 to 10: the RMON2 address map and the network- and application-layer host
 // and matrix lists, with the parts of each row index shown and protocols shown by name.
-#include "manager/rmon/RmonReportTable.h"
+#include "manager/rmon/logic/RmonReportTable.h"
 
 // The address map lists every row whatever the control-row prefix holds.
 tagRmonReportTable ListRmonAddressMap(const tagRmonTableInput& input);

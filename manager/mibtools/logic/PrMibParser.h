@@ -2,7 +2,7 @@
 // Reads a walk of "printmib" (Printer-MIB) into the rows of the printer screen: operator and
 // service person, paper inputs, output bins and markers, with the Printer-MIB's special values
 // (-2 not measured, -3 paper present) and sub-unit status words. Other columns are skipped.
-#include "manager/mibtools/DeviceMibRows.h"
+#include "manager/mibtools/logic/DeviceMibRows.h"
 
 #include <string>
 #include <vector>
