@@ -1,8 +1,6 @@
 // The report list builders over result texts and walk lines in the form the probe screen keeps
 // them.
-#include "manager/rmon/RmonEventLogReport.h"
-#include "manager/rmon/RmonHistoryReport.h"
-#include "manager/rmon/RmonStatisticsReport.h"
+#include "manager/rmon/logic/RmonReportLists.h"
 #include "manager/rmon/logic/RmonDistributionLists.h"
 #include "manager/rmon/logic/RmonReportKinds.h"
 #include "manager/rmon/logic/RmonRmon2Index.h"
