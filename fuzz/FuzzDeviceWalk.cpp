@@ -1,8 +1,8 @@
 // A walk's result lines as the device screens read them: the host-resources and printer rows,
 // and the line split the interface screen fills its list with.
 #include "fuzz/FuzzInput.h"
-#include "manager/mibtools/HrMibParser.h"
-#include "manager/mibtools/PrMibParser.h"
+#include "manager/mibtools/logic/HrMibParser.h"
+#include "manager/mibtools/logic/PrMibParser.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // sysObjectID, sysName, sysContact, sysLocation, interface walk, address walk, [DISCOVER]
 // entry) as the node's name and its property block.
 #include "fuzz/FuzzInput.h"
-#include "manager/settings/FoundNodeText.h"
+#include "manager/settings/logic/FoundNodeText.h"
 
 #include <vector>
 

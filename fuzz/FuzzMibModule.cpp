@@ -3,8 +3,8 @@
 #include "common/snmp/MibTree.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSnmp.h"
-#include "manager/mibtools/MibDescrFile.h"
-#include "manager/mibtools/MibModuleSplitter.h"
+#include "manager/mibtools/logic/MibDescrFile.h"
+#include "manager/mibtools/logic/MibModuleSplitter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzStartSnmp();

@@ -2,8 +2,8 @@
 // index split as the RMON2 tables carry it, and the values read as MAC texts, times and
 // counters.
 #include "fuzz/FuzzInput.h"
-#include "manager/rmon/RmonRmon2Index.h"
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonRmon2Index.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 #include <vector>
 

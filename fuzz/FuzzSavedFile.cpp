@@ -3,14 +3,14 @@
 // one removed, keeping the other lines), the map's window-layout file, its event log, a
 // polling's value log, the neighbour and DHCP address archive, the system's neighbour table
 // and the MAC vendor list; the rest is the file.
+#include "common/files/PrivateProfile.h"
+#include "common/files/StringMapArchive.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CArpTable.h"
-#include "platform/PrivateProfile.h"
 #include "platform/ProgramFolder.h"
-#include "platform/StringMapArchive.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,18 +19,18 @@ namespace {
 
 void ReadProfile(const std::string& path) {
     for (const char* section : {"DISCOVER", "Setup", "MIB"}) {
-        for (const std::string& key : platform::GetPrivateProfileKeys(section, path)) {
-            (void)platform::GetPrivateProfileString(section, key, "", path);
-            (void)platform::GetPrivateProfileInt(section, key, -1, path);
+        for (const std::string& key : files::GetPrivateProfileKeys(section, path)) {
+            (void)files::GetPrivateProfileString(section, key, "", path);
+            (void)files::GetPrivateProfileInt(section, key, -1, path);
         }
     }
     const std::string value = "ROUTER panel.trv traffic.trf";
-    if (!platform::WritePrivateProfileString("DISCOVER", "1.3.6.1.4.1.9", value, path))
+    if (!files::WritePrivateProfileString("DISCOVER", "1.3.6.1.4.1.9", value, path))
         return;
     // What was written reads back, whatever the file held around it.
-    if (platform::GetPrivateProfileString("DISCOVER", "1.3.6.1.4.1.9", "", path) != value)
+    if (files::GetPrivateProfileString("DISCOVER", "1.3.6.1.4.1.9", "", path) != value)
         std::abort();
-    platform::DeletePrivateProfileKey("Setup", "UPDATESERVER", path);
+    files::DeletePrivateProfileKey("Setup", "UPDATESERVER", path);
 }
 
 } // namespace
@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case 4: {
-        platform::CStringMapArchive::Map map;
-        if (platform::CStringMapArchive::Decode(bytes, map))
-            (void)platform::CStringMapArchive::Encode(map);
+        files::CStringMapArchive::Map map;
+        if (files::CStringMapArchive::Decode(bytes, map))
+            (void)files::CStringMapArchive::Encode(map);
         break;
     }
     case 5: {

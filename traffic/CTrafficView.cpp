@@ -28,16 +28,6 @@ constexpr COLORREF kSeriesColors[8] = {RGB(255, 0, 0),     RGB(255, 255, 0),  RG
                                        RGB(255, 255, 255), RGB(255, 0, 255),  RGB(0, 0, 255),
                                        RGB(0, 255, 0),     RGB(128, 128, 128)};
 
-std::string Quoted(const std::string& cell) {
-    std::string out = "\"";
-    for (char c : cell) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
 std::string LocalTime(double dSeconds, const char* fmt) {
     const std::time_t t = static_cast<std::time_t>(dSeconds);
     std::tm tm{};
@@ -241,8 +231,8 @@ std::string CTrafficView::BuildCsv() const {
     const CChartCtrl& c = *m_pChart;
     const std::string node =
         m_settings.m_strNode.empty() ? m_settings.m_strAddress : m_settings.m_strNode;
-    std::string text = Quoted(m_doc.m_strTitle + "(" + node + ")") + "\r\n\r\n";
-    std::string header = Quoted(kCsvTimeTitle);
+    std::string text = text::CsvCell(m_doc.m_strTitle + "(" + node + ")") + "\r\n\r\n";
+    std::string header = text::CsvCell(kCsvTimeTitle);
     std::vector<const CDataSeries*> series;
     int nRows = -1;
     int nPos = 0;
@@ -250,17 +240,18 @@ std::string CTrafficView::BuildCsv() const {
         const CDataSeries* s = c.GetDataSeries(nPos++);
         if (!s)
             break;
-        header += "," + Quoted(o->m_strName);
+        header += "," + text::CsvCell(o->m_strName);
         series.push_back(s);
         nRows = nRows < 0 ? s->GetCount() : std::min(nRows, s->GetCount());
     }
     text += header + "\r\n";
     for (int row = 0; row < nRows; ++row) {
-        std::string line = Quoted(LocalTime(series[0]->GetAt(row)->m_dX, "%y/%m/%d %H:%M:%S"));
+        std::string line =
+            text::CsvCell(LocalTime(series[0]->GetAt(row)->m_dX, "%y/%m/%d %H:%M:%S"));
         for (const CDataSeries* s : series) {
             char value[512];
             std::snprintf(value, sizeof value, "%f", s->GetAt(row)->m_dY);
-            line += "," + Quoted(value);
+            line += "," + text::CsvCell(value);
         }
         text += line + "\r\n";
     }

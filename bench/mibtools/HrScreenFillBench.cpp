@@ -8,7 +8,7 @@
 // Goals: the screen within 1.5 times of snmpwalk; no stall of 50 ms or more.
 #include "common/snmp/SnmpLibrary.h"
 #include "manager/mibtools/CHrMibDlg.h"
-#include "manager/mibtools/HrMibParser.h"
+#include "manager/mibtools/logic/HrMibParser.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"

@@ -6,10 +6,10 @@
 #include "common/chart/CChartCtrl.h"
 #include "manager/rmon/CRMonRepDlg.h"
 #include "manager/rmon/CRmonDlg.h"
-#include "manager/rmon/RmonDistributionLists.h"
 #include "manager/rmon/RmonMapCharts.h"
-#include "manager/rmon/RmonReportKinds.h"
 #include "manager/rmon/RmonTopCharts.h"
+#include "manager/rmon/logic/RmonDistributionLists.h"
+#include "manager/rmon/logic/RmonReportKinds.h"
 
 #include <QApplication>
 #include <QTreeWidget>

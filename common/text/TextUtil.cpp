@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace text {
 
@@ -92,6 +93,58 @@ std::string Ipv4Text(uint32_t n) {
     std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", n >> 24, (n >> 16) & 0xFF, (n >> 8) & 0xFF,
                   n & 0xFF);
     return buf;
+}
+
+std::string FormatLocalTime(long long t, const char* pszFormat) {
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tmLocal{};
+    if (!localtime_r(&tt, &tmLocal))
+        return std::string();
+    char buf[128];
+    size_t n = std::strftime(buf, sizeof buf, pszFormat, &tmLocal);
+    return std::string(buf, n);
+}
+
+std::string CsvCell(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string XmlEscape(std::string_view text, XmlEscapeForm form) {
+    const bool full = form == XmlEscapeForm::Full;
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += full ? "&quot;" : "\"";
+            break;
+        case '\'':
+            out += full ? "&apos;" : "'";
+            break;
+        case '\r':
+            out += full ? "&#13;" : "\r";
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
+    return out;
 }
 
 } // namespace text

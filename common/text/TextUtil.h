@@ -2,6 +2,7 @@
 // Small text helpers shared by every program. Text is UTF-8 (std::string) everywhere but in
 // screens; these never look at the user's locale.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -52,6 +53,21 @@ bool ReadIpv4(const std::string& text, uint32_t& n, Ipv4Form form = Ipv4Form::Do
 uint32_t Ipv4Number(const std::string& text, Ipv4Form form = Ipv4Form::DottedQuad);
 // "a.b.c.d" of an address in host order.
 std::string Ipv4Text(uint32_t n);
+
+// Local time of t in a strftime form.
+std::string FormatLocalTime(long long t, const char* pszFormat);
+
+// A CSV cell: the text in quotes, a quote inside doubled, so every line keeps its cells.
+std::string CsvCell(std::string_view text);
+
+// Which characters an XML escape turns into references: the markup characters "<", "&" and
+// ">" only, or also the quotes and CR (so a CR survives a reader's line-end folding).
+enum class XmlEscapeForm { Markup, Full };
+std::string XmlEscape(std::string_view text, XmlEscapeForm form);
+
+// The retry and time-out choices of the SNMP connection fields.
+inline const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                     QStringLiteral("5"), QStringLiteral("10")};
 
 // UTF-8 to and from QString, for screens.
 inline QString Q(std::string_view utf8) {

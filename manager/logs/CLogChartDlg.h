@@ -1,8 +1,8 @@
 #pragma once
 // The log statistics chart ("ログ統計分析"): counts the map's event log once when it opens and
 // shows one of seven charts, with bitmap save and copy and a CSV export.
-#include "manager/logs/CLogStatistics.h"
 #include "manager/logs/ChartFiles.h"
+#include "manager/logs/logic/CLogStatistics.h"
 
 #include <QDialog>
 

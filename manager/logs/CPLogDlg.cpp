@@ -1,11 +1,11 @@
 #include "manager/logs/CPLogDlg.h"
 
 #include "common/chart/CChartCtrl.h"
-#include "manager/logs/CLogStatistics.h"
 #include "manager/logs/CSelChartSetDlg.h"
 #include "manager/logs/CSelPollDlg.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/logs/PollingRows.h"
+#include "manager/logs/logic/CLogStatistics.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/VirelMessageBox.h"

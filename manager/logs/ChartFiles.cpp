@@ -2,6 +2,7 @@
 
 #include "common/charset/Charset.h"
 #include "common/chart/CChartCtrl.h"
+#include "common/text/TextUtil.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -14,24 +15,11 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string Quoted(const std::string& cell) {
-    std::string out = "\"";
-    for (char c : cell) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
-} // namespace
-
 std::string ChartCsvBytes(const std::string& strTitle, long long tNow,
                           const std::vector<ChartCsvLines>& series) {
-    std::string text = Quoted(strTitle) + "," +
-                       Quoted(FormatLocalTime(tNow, "%Y/%m/%d %H:%M:%S") + "に保存") + "\r\n";
+    std::string text = text::CsvCell(strTitle) + "," +
+                       text::CsvCell(FormatLocalTime(tNow, "%Y/%m/%d %H:%M:%S") + "に保存") +
+                       "\r\n";
     size_t nRows = 0;
     for (const ChartCsvLines& lines : series)
         nRows = std::max(nRows, lines.size());
@@ -40,7 +28,8 @@ std::string ChartCsvBytes(const std::string& strTitle, long long tNow,
             if (s)
                 text += ",";
             if (r < series[s].size())
-                text += Quoted(series[s][r].first) + "," + Quoted(series[s][r].second);
+                text +=
+                    text::CsvCell(series[s][r].first) + "," + text::CsvCell(series[s][r].second);
             else
                 text += "\"\",\"\"";
         }

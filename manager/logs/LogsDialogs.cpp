@@ -79,16 +79,6 @@ bool RunBulkPollingEditor(QWidget* pParent, tagBulkPollingSettings& settings) {
     return BulkEditor() && BulkEditor()(pParent, settings);
 }
 
-std::string FormatLocalTime(long long t, const char* pszFormat) {
-    std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tmLocal{};
-    if (!localtime_r(&tt, &tmLocal))
-        return std::string();
-    char buf[128];
-    size_t n = std::strftime(buf, sizeof buf, pszFormat, &tmLocal);
-    return std::string(buf, n);
-}
-
 std::string Format(const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);

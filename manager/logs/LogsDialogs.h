@@ -2,6 +2,8 @@
 // What the log screens ask the user outside their own windows: file names to open or save and
 // the polling settings dialogs of the node settings. Each goes through a replaceable function,
 // so the application can install its dialogs and tests can answer.
+#include "common/text/TextUtil.h"
+
 #include <QString>
 
 #include <functional>
@@ -51,7 +53,6 @@ void SetPollingEditors(PollingEditor edit, BulkPollingEditor bulk);
 bool RunPollingEditor(QWidget* pParent, tagPollingSettings& settings);
 bool RunBulkPollingEditor(QWidget* pParent, tagBulkPollingSettings& settings);
 
-// Local time of t in a strftime form.
-std::string FormatLocalTime(long long t, const char* pszFormat);
+using text::FormatLocalTime;
 // printf-style formatting into a std::string.
 std::string Format(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));

@@ -2,11 +2,11 @@
 
 #include "common/chart/CChartCtrl.h"
 #include "common/text/TextUtil.h"
-#include "manager/mibtools/AddPollingToNode.h"
-#include "manager/mibtools/CSnmpScreenHost.h"
-#include "manager/mibtools/DeviceMibRows.h"
 #include "manager/mibtools/DeviceScreenLists.h"
 #include "manager/mibtools/MibToolsHost.h"
+#include "manager/mibtools/logic/AddPollingToNode.h"
+#include "manager/mibtools/logic/CSnmpScreenHost.h"
+#include "manager/mibtools/logic/DeviceMibRows.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 

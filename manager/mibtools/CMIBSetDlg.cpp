@@ -2,10 +2,11 @@
 
 #include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
+#include "common/text/TextUtil.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/CSEListCtrl.h"
-#include "manager/mibtools/MibSetFile.h"
 #include "manager/mibtools/MibToolsHost.h"
+#include "manager/mibtools/logic/MibSetFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,8 +23,6 @@
 
 namespace {
 
-const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                              QStringLiteral("5"), QStringLiteral("10")};
 const QString kFilter = QStringLiteral("MIB SET  File (*.SET)");
 
 // Decimal value of a text, 0 for text that is no number.
@@ -47,10 +46,10 @@ CMIBSetDlg::CMIBSetDlg(QWidget* pParent) : QDialog(pParent) {
     m_pHost = new QLineEdit(this);
     m_pRetry = new QComboBox(this);
     m_pRetry->setEditable(true);
-    m_pRetry->addItems(kNumbers);
+    m_pRetry->addItems(text::kNumbers);
     m_pTimeout = new QComboBox(this);
     m_pTimeout->setEditable(true);
-    m_pTimeout->addItems(kNumbers);
+    m_pTimeout->addItems(text::kNumbers);
     m_pMode = new QComboBox(this);
     m_pMode->addItems(SnmpModeNames());
     m_pComOrUser = new QLineEdit(this);

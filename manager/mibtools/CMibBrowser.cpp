@@ -30,9 +30,6 @@
 
 namespace {
 
-const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                              QStringLiteral("5"), QStringLiteral("10")};
-
 int TitleWidth(const QString& s) {
     return 8 * static_cast<int>(charset::Cp932Length(text::Std(s)));
 }
@@ -53,12 +50,12 @@ CMibBrowser::CMibBrowser() {
     m_pCommunity = new QLineEdit(this);
     m_pRetry = new QComboBox(this);
     m_pRetry->setEditable(true);
-    m_pRetry->addItems(kNumbers);
+    m_pRetry->addItems(text::kNumbers);
     m_pPassword = new QLineEdit(this);
     m_pPassword->setEchoMode(QLineEdit::Password);
     m_pTimeout = new QComboBox(this);
     m_pTimeout->setEditable(true);
-    m_pTimeout->addItems(kNumbers);
+    m_pTimeout->addItems(text::kNumbers);
     m_pObjects = new QListWidget(this);
 
     auto button = [this](const char* pText, void (CMibBrowser::*pHandler)()) {

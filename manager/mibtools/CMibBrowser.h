@@ -4,7 +4,7 @@
 // OID order, copies and dumps the list and turns a row into a polling of the node. A modeless
 // screen: open it with new, set the members (CModelessSnmpScreen's and those below), Create().
 #include "manager/mibtools/CModelessSnmpScreen.h"
-#include "manager/mibtools/MibBrowserDump.h"
+#include "manager/mibtools/logic/MibBrowserDump.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
 #include "manager/mibtools/CMibTree.h"
-#include "manager/mibtools/MibDescrFile.h"
-#include "manager/mibtools/MibModuleSplitter.h"
 #include "manager/mibtools/MibToolsHost.h"
+#include "manager/mibtools/logic/MibDescrFile.h"
+#include "manager/mibtools/logic/MibModuleSplitter.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 

@@ -1,6 +1,6 @@
 #include "manager/mibtools/CModelessSnmpScreen.h"
 
-#include "manager/mibtools/CSnmpScreenHost.h"
+#include "manager/mibtools/logic/CSnmpScreenHost.h"
 
 CModelessSnmpScreen::CModelessSnmpScreen() : QDialog(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);

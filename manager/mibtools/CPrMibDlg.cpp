@@ -2,7 +2,7 @@
 
 #include "manager/mibtools/DeviceScreenLists.h"
 #include "manager/mibtools/MibToolsHost.h"
-#include "manager/mibtools/PrMibParser.h"
+#include "manager/mibtools/logic/PrMibParser.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

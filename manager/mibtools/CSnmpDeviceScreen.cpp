@@ -1,6 +1,7 @@
 #include "manager/mibtools/CSnmpDeviceScreen.h"
 
 #include "common/snmp/SnmpModeNames.h"
+#include "common/text/TextUtil.h"
 #include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
 
@@ -23,9 +24,6 @@ std::int64_t SystemNow() {
 }
 
 std::int64_t (*g_pfnNow)() = &SystemNow;
-
-const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                              QStringLiteral("5"), QStringLiteral("10")};
 
 } // namespace
 
@@ -53,10 +51,10 @@ CSnmpDeviceScreen::CSnmpDeviceScreen() {
     m_pHost->setReadOnly(true);
     m_pRetry = new QComboBox(this);
     m_pRetry->setEditable(true);
-    m_pRetry->addItems(kNumbers);
+    m_pRetry->addItems(text::kNumbers);
     m_pTimeout = new QComboBox(this);
     m_pTimeout->setEditable(true);
-    m_pTimeout->addItems(kNumbers);
+    m_pTimeout->addItems(text::kNumbers);
     m_pMode = new QComboBox(this);
     m_pMode->addItems(SnmpModeNames());
     m_pCommunity = new QLineEdit(this);

@@ -1,7 +1,7 @@
 #pragma once
 // The information lists of the host-resources and printer screens: columns "項目", "値",
 // "種別", "ポーリング定義"; each row may offer a polling in its last cell.
-#include "manager/mibtools/DeviceMibRows.h"
+#include "manager/mibtools/logic/DeviceMibRows.h"
 
 #include <QString>
 

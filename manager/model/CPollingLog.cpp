@@ -59,10 +59,6 @@ std::string FileTitle(const std::string& path) {
     return name;
 }
 
-std::string CsvCell(const std::string& text) {
-    return "\"" + text::ReplaceAll(text, "\"", "\"\"") + "\"";
-}
-
 } // namespace
 
 int CPolling::LogLimitFor(int nSetting) {
@@ -181,5 +177,5 @@ std::string CPolling::MakePollingLogCsv() const {
     if (body.empty()) {
         return {};
     }
-    return "\"取得日時\"," + CsvCell(m_strDescription) + "\n" + body;
+    return "\"取得日時\"," + text::CsvCell(m_strDescription) + "\n" + body;
 }

@@ -102,25 +102,16 @@ std::string CVIRELDoc::MakeReportText(int64_t tNow) const {
 }
 
 std::string CVIRELDoc::MakeEventCsv(int64_t tNow) const {
-    // Cells are quoted and a quote inside is doubled, so every line keeps five cells.
-    auto cell = [](const std::string& s) {
-        std::string out = "\"";
-        for (char c : s) {
-            out += c;
-            if (c == '"') {
-                out += '"';
-            }
-        }
-        return out + "\"";
-    };
     std::string csv;
     for (auto it = m_eventList.rbegin(); it != m_eventList.rend(); ++it) {
         const CEventLog& e = **it;
         if (e.m_tTime < tNow - kDay) {
             break;
         }
-        csv += cell(e.GetLevelName()) + "," + cell(CEventLog::FormatTime(e.m_tTime)) + "," +
-               cell(e.GetTypeName()) + "," + cell(e.m_strNode) + "," + cell(e.m_strText) + "\n";
+        csv += text::CsvCell(e.GetLevelName()) + "," +
+               text::CsvCell(CEventLog::FormatTime(e.m_tTime)) + "," +
+               text::CsvCell(e.GetTypeName()) + "," + text::CsvCell(e.m_strNode) + "," +
+               text::CsvCell(e.m_strText) + "\n";
     }
     return csv;
 }

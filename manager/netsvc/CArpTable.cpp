@@ -1,9 +1,9 @@
 #include "manager/netsvc/CArpTable.h"
 
 #include "common/charset/Charset.h"
+#include "common/files/StringMapArchive.h"
 #include "common/text/TextUtil.h"
 #include "platform/AtomicFile.h"
-#include "platform/StringMapArchive.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -88,12 +88,12 @@ void CArpTable::RefreshFromText(std::string_view table) {
 }
 
 bool CArpTable::Save(const std::string& path) const {
-    return platform::CStringMapArchive::Save(path, m_ipToMac);
+    return files::CStringMapArchive::Save(path, m_ipToMac);
 }
 
 bool CArpTable::Load(const std::string& path) {
     m_macToIp.clear();
-    if (!platform::CStringMapArchive::Load(path, m_ipToMac))
+    if (!files::CStringMapArchive::Load(path, m_ipToMac))
         return false;
     for (const auto& [ip, mac] : m_ipToMac)
         m_macToIp[mac] = ip;

@@ -1,7 +1,7 @@
 #pragma once
 // The RMON report ("RMONレポート"): one table of the probe as a list and, above it, a chart of
 // the same data. The probe screen fills the inputs and runs it modally; it sends no request.
-#include "manager/rmon/RmonReportTable.h"
+#include "manager/rmon/logic/RmonReportTable.h"
 
 #include <QDialog>
 

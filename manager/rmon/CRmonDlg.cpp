@@ -6,7 +6,7 @@
 #include "manager/mibtools/MibBrowserPictures.h"
 #include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
-#include "manager/rmon/RmonFormat.h"
+#include "manager/rmon/logic/RmonFormat.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,12 +38,8 @@ std::int64_t (*g_pfnNow)() = &SystemNow;
 CRmonDlg::ReportRunner g_reportRunner;
 CRmonDlg::RowDialogRunner g_rowDialogRunner;
 
-// Between two progress ticks the channels are looked at this often, so a fetch of many walks
-// does not wait half a second after each one.
+// The running picture steps this often.
 constexpr int kAnimationMs = 200;
-
-const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                              QStringLiteral("5"), QStringLiteral("10")};
 
 const char* const kHistoryColumns =
     "etherHistoryIntervalStart etherHistoryDropEvents etherHistoryOctets etherHistoryPkts "
@@ -279,10 +275,10 @@ void CRmonDlg::BuildControls() {
     pPassword->setEchoMode(QLineEdit::Password);
     auto* pRetry = new QComboBox(this);
     pRetry->setEditable(true);
-    pRetry->addItems(kNumbers);
+    pRetry->addItems(text::kNumbers);
     auto* pTimeout = new QComboBox(this);
     pTimeout->setEditable(true);
-    pTimeout->addItems(kNumbers);
+    pTimeout->addItems(text::kNumbers);
     add(IDC_NODE, pNode);
     add(IDC_HOST, pHost);
     add(IDC_MODE, pMode);

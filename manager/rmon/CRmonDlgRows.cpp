@@ -8,7 +8,7 @@
 #include "common/snmp/SnmpResultText.h"
 #include "common/viewergui/ViewerMessageBox.h"
 #include "manager/res/VirelResource.h"
-#include "manager/rmon/RmonFormat.h"
+#include "manager/rmon/logic/RmonFormat.h"
 #include "platform/UserProfile.h"
 
 #include <QApplication>

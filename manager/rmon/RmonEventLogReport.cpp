@@ -4,38 +4,19 @@
 #include "common/snmp/SnmpResultText.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/RmonReportChartFrame.h"
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonReportLists.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 #include <map>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& strResult) {
-    std::vector<std::string> indexes;
-    GetIndexList(strResult, "logEventIndex", indexes);
-    return indexes;
-}
-
 std::string Value(const std::string& strResult, const char* pszColumn, const std::string& index) {
-    return GetValueText(strResult, std::string(pszColumn) + "." + index);
+    return GetValueText(strResult, RmonColumnName(pszColumn, index));
 }
 
 } // namespace
-
-tagRmonReportTable ListRmonEventLog(const std::string& strResult, int64_t tProbeStart) {
-    tagRmonReportTable table;
-    table.titles = {"イベント番号", "Index", "発生日時", "詳細"};
-    for (const std::string& index : Entries(strResult)) {
-        tagRmonReportRow row;
-        row.strIcon = "TAP";
-        row.cells = {Value(strResult, "logEventIndex", index), Value(strResult, "logIndex", index),
-                     FormatRmonTime(RmonTicksToTime(tProbeStart, strResult, "logTime." + index)),
-                     Value(strResult, "logDescription", index)};
-        table.rows.push_back(std::move(row));
-    }
-    return table;
-}
 
 void ChartRmonLogByTime(CChartCtrl& chart, const std::string& strResult, int64_t tProbeStart,
                         int64_t tNow) {
@@ -46,7 +27,7 @@ void ChartRmonLogByTime(CChartCtrl& chart, const std::string& strResult, int64_t
     int counts[168] = {};
     chart.SetHeaderText(3, "時間単位ログ統計");
     chart.SetScaleStep(CChartCtrl::kAxisX, 86400, 172800);
-    for (const std::string& index : Entries(strResult)) {
+    for (const std::string& index : RmonLogIndexes(strResult)) {
         const int64_t t = RmonTicksToTime(tProbeStart, strResult, "logTime." + index);
         if (t < tStart)
             continue;
@@ -76,7 +57,7 @@ void ChartRmonLogByKind(CChartCtrl& chart, const std::string& strResult, int nWi
                             static_cast<std::uint8_t>(nHeight - 20));
     BeginRmonChart(chart, CChartCtrl::kTypeShare, RmonChartFrame::Share, "%.0f");
     chart.AddDataSeries("", RGB(0, 0, 255));
-    const std::vector<std::string> entries = Entries(strResult);
+    const std::vector<std::string> entries = RmonLogIndexes(strResult);
     std::map<std::string, unsigned> kinds;
     for (const std::string& index : entries) {
         const std::string kind = Value(strResult, "logEventIndex", index) + ":" +

@@ -4,19 +4,13 @@
 #include "common/snmp/SnmpResultText.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/RmonReportChartFrame.h"
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonReportLists.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-const char* const kCounters[10] = {
-    "etherHistoryOctets",        "etherHistoryPkts",           "etherHistoryBroadcastPkts",
-    "etherHistoryMulticastPkts", "etherHistoryCRCAlignErrors", "etherHistoryOversizePkts",
-    "etherHistoryUndersizePkts", "etherHistoryFragments",      "etherHistoryJabbers",
-    "etherHistoryCollisions",
-};
 
 enum class Value { Counter, ErrorShare, Load };
 
@@ -35,16 +29,6 @@ struct tagHistoryChart {
     const char* pszYText;
 };
 
-std::string Name(const char* pszColumn, const std::string& strIndex) {
-    return std::string(pszColumn) + "." + strIndex;
-}
-
-std::vector<std::string> RowIndexes(const std::string& strResult) {
-    std::vector<std::string> indexes;
-    GetIndexList(strResult, "etherHistoryIntervalStart", indexes);
-    return indexes;
-}
-
 void ChartHistory(CChartCtrl& chart, const std::string& strResult, int64_t tProbeStart,
                   const std::string& strSource, int64_t tNow, const tagHistoryChart& def) {
     BeginRmonChart(chart, CChartCtrl::kTypeTimeSeries, RmonChartFrame::Category, def.pszYFormat,
@@ -55,14 +39,14 @@ void ChartHistory(CChartCtrl& chart, const std::string& strResult, int64_t tProb
         chart.AddDataSeries(s.pszName, s.crColor);
     int64_t tMin = tNow;
     int64_t tMax = 0;
-    const std::vector<std::string> indexes = RowIndexes(strResult);
+    const std::vector<std::string> indexes = RmonHistoryIndexes(strResult);
     CDataPoint point;
     for (const std::string& index : indexes) {
-        const int64_t t =
-            RmonTicksToTime(tProbeStart, strResult, Name("etherHistoryIntervalStart", index));
-        const double dPkts = RmonValue(strResult, Name("etherHistoryPkts", index));
+        const int64_t t = RmonTicksToTime(tProbeStart, strResult,
+                                          RmonColumnName("etherHistoryIntervalStart", index));
+        const double dPkts = RmonValue(strResult, RmonColumnName("etherHistoryPkts", index));
         for (size_t n = 0; n < def.series.size(); ++n) {
-            double v = RmonValue(strResult, Name(def.series[n].pszColumn, index));
+            double v = RmonValue(strResult, RmonColumnName(def.series[n].pszColumn, index));
             if (def.value == Value::ErrorShare)
                 v = dPkts > 0 ? 100.0 * v / dPkts : 0.0;
             else if (def.value == Value::Load)
@@ -90,30 +74,6 @@ void ChartHistory(CChartCtrl& chart, const std::string& strResult, int64_t tProb
 }
 
 } // namespace
-
-tagRmonReportTable ListRmonHistory(const std::string& strResult, int64_t tProbeStart) {
-    tagRmonReportTable table;
-    table.titles = {"記録日時",     "バイト",    "パケット",   "B.Cas",
-                    "M.Cas",        "CRCエラー", "超過サイズ", "過小サイズ",
-                    "フラグメント", "ジャバー",  "コリジョン", "負荷"};
-    for (const std::string& index : RowIndexes(strResult)) {
-        tagRmonReportRow row;
-        row.cells.push_back(FormatRmonTime(
-            RmonTicksToTime(tProbeStart, strResult, Name("etherHistoryIntervalStart", index))));
-        double dErrors = 0;
-        for (int i = 0; i < 10; ++i) {
-            const double v = RmonValue(strResult, Name(kCounters[i], index));
-            if (i >= 4)
-                dErrors += v;
-            row.cells.push_back(Format("%.0f", v));
-        }
-        row.cells.push_back(
-            Format("%.2f", RmonValue(strResult, Name("etherHistoryUtilization", index)) / 100.0));
-        row.strIcon = dErrors > 0 ? "HIGH" : "NORMAL";
-        table.rows.push_back(std::move(row));
-    }
-    return table;
-}
 
 void ChartRmonHistoryBytes(CChartCtrl& chart, const std::string& strResult, int64_t tProbeStart,
                            const std::string& strSource, int64_t tNow) {

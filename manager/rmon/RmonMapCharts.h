@@ -1,7 +1,7 @@
 #pragma once
 // The point charts of who talks to whom (MAC and IP matrix maps) and which addresses belong
 // together (address map): addresses are numbered in the order they first occur in the list.
-#include "manager/rmon/RmonReportTable.h"
+#include "manager/rmon/logic/RmonReportTable.h"
 
 class CChartCtrl;
 

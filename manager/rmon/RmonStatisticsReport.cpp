@@ -4,7 +4,8 @@
 #include "common/snmp/SnmpResultText.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/RmonReportChartFrame.h"
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonReportLists.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 #include <vector>
 
@@ -14,25 +15,6 @@ struct tagSeries {
     const char* pszName;
     const char* pszColumn;
     COLORREF crColor;
-};
-
-const char* const kCounters[16] = {
-    "etherStatsOctets",
-    "etherStatsPkts",
-    "etherStatsBroadcastPkts",
-    "etherStatsMulticastPkts",
-    "etherStatsCRCAlignErrors",
-    "etherStatsOversizePkts",
-    "etherStatsUndersizePkts",
-    "etherStatsFragments",
-    "etherStatsJabbers",
-    "etherStatsCollisions",
-    "etherStatsPkts64Octets",
-    "etherStatsPkts65to127Octets",
-    "etherStatsPkts128to255Octets",
-    "etherStatsPkts256to511Octets",
-    "etherStatsPkts512to1023Octets",
-    "etherStatsPkts1024to1518Octets",
 };
 
 const std::vector<tagSeries> kPackets = {
@@ -57,16 +39,6 @@ const std::vector<tagSeries> kSizes = {
     {"1024-1518", "etherStatsPkts1024to1518Octets", RGB(255, 0, 0)},
 };
 
-std::vector<std::string> RowIndexes(const std::string& strResult) {
-    std::vector<std::string> indexes;
-    GetIndexList(strResult, "etherStatsDataSource", indexes);
-    return indexes;
-}
-
-std::string Name(const char* pszColumn, const std::string& strIndex) {
-    return std::string(pszColumn) + "." + strIndex;
-}
-
 // One group of bars per data source; with bShare the values are percent of all packets.
 void ChartSeries(CChartCtrl& chart, const std::string& strResult, const char* pszYFormat,
                  const char* pszHeader, const std::vector<tagSeries>& series, bool bShare,
@@ -75,14 +47,14 @@ void ChartSeries(CChartCtrl& chart, const std::string& strResult, const char* ps
     chart.SetHeaderText(3, pszHeader);
     for (const tagSeries& s : series)
         chart.AddDataSeries(s.pszName, s.crColor);
-    const std::vector<std::string> indexes = RowIndexes(strResult);
+    const std::vector<std::string> indexes = RmonStatisticsIndexes(strResult);
     CDataPoint point;
     for (size_t i = 0; i < indexes.size(); ++i) {
         const std::string source =
-            GetValueText(strResult, Name("etherStatsDataSource", indexes[i]));
-        const double dPkts = RmonValue(strResult, Name("etherStatsPkts", indexes[i]));
+            GetValueText(strResult, RmonColumnName("etherStatsDataSource", indexes[i]));
+        const double dPkts = RmonValue(strResult, RmonColumnName("etherStatsPkts", indexes[i]));
         for (size_t n = 0; n < series.size(); ++n) {
-            double v = RmonValue(strResult, Name(series[n].pszColumn, indexes[i]));
+            double v = RmonValue(strResult, RmonColumnName(series[n].pszColumn, indexes[i]));
             if (bShare)
                 v = dPkts > 0 ? 100.0 * v / dPkts : 0.0;
             point.m_dX = static_cast<double>(i);
@@ -98,41 +70,18 @@ void ChartSeries(CChartCtrl& chart, const std::string& strResult, const char* ps
 
 } // namespace
 
-tagRmonReportTable ListRmonStatistics(const std::string& strResult) {
-    tagRmonReportTable table;
-    table.titles = {"Index",    "データソース", "バイト",     "パケット",   "B.Cas",
-                    "M.Cas",    "CRCエラー",    "超過サイズ", "過小サイズ", "フラグメント",
-                    "ジャバー", "コリジョン",   "64",         "65-127",     "128-255",
-                    "256-511",  "512-1023",     "1024-1518"};
-    for (const std::string& index : RowIndexes(strResult)) {
-        tagRmonReportRow row;
-        row.cells.push_back(index);
-        row.cells.push_back(GetValueText(strResult, Name("etherStatsDataSource", index)));
-        double dErrors = 0;
-        for (int i = 0; i < 16; ++i) {
-            const double v = RmonValue(strResult, Name(kCounters[i], index));
-            if (i >= 4 && i <= 9)
-                dErrors += v;
-            row.cells.push_back(Format("%.0f", v));
-        }
-        row.strIcon = dErrors > 0 ? "HIGH" : "NORMAL";
-        table.rows.push_back(std::move(row));
-    }
-    return table;
-}
-
 void ChartRmonStatsBytes(CChartCtrl& chart, const std::string& strResult) {
     // One series: the label carries no series name.
     BeginRmonChart(chart, CChartCtrl::kTypeBar, RmonChartFrame::Category);
     chart.SetHeaderText(3, "データソース別バイト数");
     chart.AddDataSeries("バイト数", RGB(0, 0, 255));
-    const std::vector<std::string> indexes = RowIndexes(strResult);
+    const std::vector<std::string> indexes = RmonStatisticsIndexes(strResult);
     CDataPoint point;
     for (size_t i = 0; i < indexes.size(); ++i) {
         const std::string source =
-            GetValueText(strResult, Name("etherStatsDataSource", indexes[i]));
+            GetValueText(strResult, RmonColumnName("etherStatsDataSource", indexes[i]));
         point.m_dX = static_cast<double>(i);
-        point.m_dY = RmonValue(strResult, Name("etherStatsOctets", indexes[i]));
+        point.m_dY = RmonValue(strResult, RmonColumnName("etherStatsOctets", indexes[i]));
         point.m_crColor = RGB(0, 0, 255);
         point.m_strCaption = Format("%s(%.0fバイト)", source.c_str(), point.m_dY);
         chart.AddDataPoint(point, 0);

@@ -1,13 +1,12 @@
 #pragma once
 // Report kind 0: one row per etherStatsTable row and four bar charts comparing the data
 // sources (octets, packets by cast, error kinds and size classes as shares of all packets).
-#include "manager/rmon/RmonReportTable.h"
+#include "manager/rmon/logic/RmonReportLists.h"
 
 #include <string>
 
 class CChartCtrl;
 
-tagRmonReportTable ListRmonStatistics(const std::string& strResult);
 void ChartRmonStatsBytes(CChartCtrl& chart, const std::string& strResult);
 void ChartRmonStatsPackets(CChartCtrl& chart, const std::string& strResult);
 void ChartRmonStatsErrors(CChartCtrl& chart, const std::string& strResult);

@@ -2,7 +2,7 @@
 
 #include "common/chart/CChartCtrl.h"
 #include "manager/rmon/RmonReportChartFrame.h"
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The TOP20 and TOP50 bar charts of hosts, conversations and protocols, drawn from the
 // report list's cells so that they rank exactly what the list shows.
-#include "manager/rmon/RmonReportTable.h"
+#include "manager/rmon/logic/RmonReportTable.h"
 
 class CChartCtrl;
 

@@ -4,9 +4,9 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CArpTable.h"
 #include "manager/settings/AppAddressTables.h"
-#include "manager/settings/CShiftJisXmlWriter.h"
 #include "manager/settings/SaveFileName.h"
 #include "manager/settings/SettingsHooks.h"
+#include "manager/settings/logic/CShiftJisXmlWriter.h"
 #include "manager/shell/CVIRELApp.h"
 #include "platform/AtomicFile.h"
 

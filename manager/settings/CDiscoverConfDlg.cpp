@@ -1,10 +1,10 @@
 #include "manager/settings/CDiscoverConfDlg.h"
 
+#include "common/files/PrivateProfile.h"
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
-#include "platform/PrivateProfile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QComboBox>
@@ -131,13 +131,13 @@ QString CDiscoverConfDlg::EntryValue(const QString& strIcon, const QString& strP
 bool CDiscoverConfDlg::OnOK() {
     UpdateData(true);
     const std::string strKey = m_strSysOid.toStdString();
-    const std::string strOld = platform::GetPrivateProfileString(kSection, strKey, "", IniPath());
+    const std::string strOld = files::GetPrivateProfileString(kSection, strKey, "", IniPath());
     if (!strOld.empty() &&
         VirelMessageBox(this,
                         QStringLiteral("既にこのsysObjectIDは登録されています。\n上書きしますか？"),
                         MB_YESNO) != IDYES)
         return false;
-    platform::WritePrivateProfileString(
+    files::WritePrivateProfileString(
         kSection, strKey, EntryValue(m_strIcon, m_strPanel, m_strTraffic).toStdString(), IniPath());
     return true;
 }

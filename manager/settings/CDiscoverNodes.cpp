@@ -2,8 +2,8 @@
 #include "manager/settings/CDiscover.h"
 
 #include "manager/model/CVIRELDoc.h"
-#include "manager/settings/FormatText.h"
-#include "manager/settings/FoundNodeText.h"
+#include "manager/settings/logic/FormatText.h"
+#include "manager/settings/logic/FoundNodeText.h"
 #include "manager/shell/CVIRELApp.h"
 
 #include <QPushButton>

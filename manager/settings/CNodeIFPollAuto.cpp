@@ -7,9 +7,9 @@
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/settings/CAutoPollDlg.h"
-#include "manager/settings/FormatText.h"
-#include "manager/settings/InterfacePolicy.h"
-#include "manager/settings/NodePageSnmp.h"
+#include "manager/settings/logic/FormatText.h"
+#include "manager/settings/logic/InterfacePolicy.h"
+#include "manager/settings/logic/NodePageSnmp.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
 

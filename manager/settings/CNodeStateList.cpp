@@ -8,9 +8,9 @@
 #include "manager/settings/AppAddressTables.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/DialogControls.h"
-#include "manager/settings/FormatText.h"
 #include "manager/settings/SaveFileName.h"
 #include "manager/settings/SettingsHooks.h"
+#include "manager/settings/logic/FormatText.h"
 #include "manager/shell/CEventDispDlg.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -564,19 +564,10 @@ void CNodeStateList::OnLogClear() {
 }
 
 std::string CNodeStateList::MakeValueLogCsv(const std::string& strTitle, const CPolling& polling) {
-    auto quoted = [](const std::string& s) {
-        std::string out = "\"";
-        for (char c : s) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-        return out + "\"";
-    };
-    std::string text = quoted(strTitle) + "\r\n";
+    std::string text = text::CsvCell(strTitle) + "\r\n";
     for (const tagPollLog& s : polling.m_logList)
-        text +=
-            quoted(FormatLocal(s.tTime, "%c")) + "," + quoted(Format("%.04f", s.dValue)) + "\r\n";
+        text += text::CsvCell(FormatLocal(s.tTime, "%c")) + "," +
+                text::CsvCell(Format("%.04f", s.dValue)) + "\r\n";
     return charset::Utf8ToCp932(text);
 }
 

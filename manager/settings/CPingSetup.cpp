@@ -3,8 +3,8 @@
 #include "common/charset/Charset.h"
 #include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/settings/FormatText.h"
 #include "manager/settings/SettingsHooks.h"
+#include "manager/settings/logic/FormatText.h"
 #include "manager/shell/CVIRELApp.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "common/charset/Charset.h"
 #include "common/text/TextUtil.h"
 #include "manager/settings/CPollMethodDlg.h"
-#include "manager/settings/PollingDefinitionText.h"
 #include "manager/settings/SettingsHooks.h"
+#include "manager/settings/logic/PollingDefinitionText.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/VirelMessageBox.h"
 

@@ -1,8 +1,8 @@
 #include "manager/settings/CPollMethodDlg.h"
 
 #include "manager/settings/DialogControls.h"
-#include "manager/settings/PollingDefinitionText.h"
 #include "manager/settings/SettingsHooks.h"
+#include "manager/settings/logic/PollingDefinitionText.h"
 #include "manager/shell/CVIRELApp.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "manager/settings/CPollingSetupDlg.h"
 
 #include "manager/settings/DialogControls.h"
-#include "manager/settings/PollingDefinitionText.h"
 #include "manager/settings/SettingsHooks.h"
+#include "manager/settings/logic/PollingDefinitionText.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QComboBox>

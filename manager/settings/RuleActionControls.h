@@ -3,7 +3,7 @@
 // title, body, search text) and their "設定"/"取消" buttons.
 #include "common/text/TextUtil.h"
 #include "manager/settings/DialogControls.h"
-#include "manager/settings/MailBodyText.h"
+#include "manager/settings/logic/MailBodyText.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,12 +3,12 @@
 // as long as the process (trap listener, icon table and image lists, polling catalog, DHCP
 // address maps, sub-map flag), the list helpers and the "Setup" settings commands. It is the
 // document's host and the engine's hooks.
+#include "common/files/StringMapArchive.h"
 #include "manager/model/CIconTable.h"
 #include "manager/model/CReceiverHost.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CArpTable.h"
 #include "manager/shell/CShellMonitorHooks.h"
-#include "platform/StringMapArchive.h"
 #include "platform/UserProfile.h"
 
 #include <QIcon>
@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-using StringMap = platform::CStringMapArchive::Map;
+using StringMap = files::CStringMapArchive::Map;
 
 class CLauncher;
 class CMainFrame;

@@ -66,18 +66,6 @@ int Compare(const std::string& a, const std::string& b, int nKind) {
     }
 }
 
-std::string Quoted(const std::string& text) {
-    // Quotes inside a cell are doubled, so every line keeps its number of cells.
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 } // namespace
 
 void CVIRELApp::InitListView(QTreeWidget& list, const std::vector<std::string>& titles) {
@@ -161,13 +149,13 @@ QTreeWidgetItem* CVIRELApp::RowToEdit(QTreeWidget& list) {
 }
 
 std::string CVIRELApp::ListCsvBytes(const std::string& strTitle, QTreeWidget& list) {
-    std::string text = Quoted(strTitle) + "\r\n";
+    std::string text = text::CsvCell(strTitle) + "\r\n";
     const int nColumns = list.columnCount();
     QTreeWidgetItem* pHeader = list.headerItem();
     for (int i = 0; i < nColumns; ++i) {
         if (i)
             text += ",";
-        text += Quoted(pHeader ? pHeader->text(i).toStdString() : std::string());
+        text += text::CsvCell(pHeader ? pHeader->text(i).toStdString() : std::string());
     }
     text += "\r\n";
     for (int r = 0; r < list.topLevelItemCount(); ++r) {
@@ -175,7 +163,7 @@ std::string CVIRELApp::ListCsvBytes(const std::string& strTitle, QTreeWidget& li
         for (int i = 0; i < nColumns; ++i) {
             if (i)
                 text += ",";
-            text += Quoted(pItem->text(i).toStdString());
+            text += text::CsvCell(pItem->text(i).toStdString());
         }
         text += "\r\n";
     }

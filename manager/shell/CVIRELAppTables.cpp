@@ -258,9 +258,9 @@ std::string CVIRELApp::GetDiscoverEntry(const std::string& strSysObjectId) {
 // ---- DHCP address maps
 
 void CVIRELApp::LoadStringMap(const std::string& strPath, StringMap& map) {
-    platform::CStringMapArchive::Load(strPath, map);
+    files::CStringMapArchive::Load(strPath, map);
 }
 
 void CVIRELApp::SaveStringMap(const std::string& strPath, const StringMap& map) {
-    platform::CStringMapArchive::Save(strPath, map);
+    files::CStringMapArchive::Save(strPath, map);
 }

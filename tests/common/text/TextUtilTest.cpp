@@ -114,4 +114,19 @@ TEST(TextUtilTest, QStringConversionKeepsUtf8) {
     EXPECT_TRUE(text::Q(std::string_view()).isEmpty());
 }
 
+TEST(TextUtilTest, CsvCellQuotesAndDoublesQuotes) {
+    EXPECT_EQ(text::CsvCell(""), "\"\"");
+    EXPECT_EQ(text::CsvCell("a,b"), "\"a,b\"");
+    EXPECT_EQ(text::CsvCell("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(text::CsvCell("\"\""), "\"\"\"\"\"\"");
+}
+
+TEST(TextUtilTest, XmlEscapeFormsDifferOnlyInQuotesAndCr) {
+    const std::string s = "<a & 'b'>\"c\"\r\n";
+    EXPECT_EQ(text::XmlEscape(s, text::XmlEscapeForm::Markup), "&lt;a &amp; 'b'&gt;\"c\"\r\n");
+    EXPECT_EQ(text::XmlEscape(s, text::XmlEscapeForm::Full),
+              "&lt;a &amp; &apos;b&apos;&gt;&quot;c&quot;&#13;\n");
+    EXPECT_EQ(text::XmlEscape("ノード", text::XmlEscapeForm::Full), "ノード");
+}
+
 } // namespace

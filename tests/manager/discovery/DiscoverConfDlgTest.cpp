@@ -2,12 +2,12 @@
 // is overwritten only after the question, the file lists come from the program folder's panel
 // and Traffic folders (not from the traffic program beside them), and the node sheet's "学習"
 // opens the editor for the node's own values.
+#include "common/files/PrivateProfile.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/settings/CDiscoverConfDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/shell/VirelMessageBox.h"
-#include "platform/PrivateProfile.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QComboBox>
@@ -49,7 +49,7 @@ protected:
         WriteFile(m_folder->File("panel/notes.txt"), "x");
     }
     std::string Entry(const char* pszKey) {
-        return platform::GetPrivateProfileString("DISCOVER", pszKey, "<none>", m_strIni);
+        return files::GetPrivateProfileString("DISCOVER", pszKey, "<none>", m_strIni);
     }
     std::string m_strIni;
 };
@@ -95,7 +95,7 @@ TEST_F(DiscoverConf, EntryRoundTripsAndOverwritesOnlyAfterTheQuestion) {
     EXPECT_TRUE(empty.OnOK());
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_EQ(m_app->GetDiscoverEntry("1.3.6.1.4.1.99.2"), "HUB AUTO ");
-    EXPECT_EQ(platform::GetPrivateProfileString("MAIL", "server", "", m_strIni), "mx");
+    EXPECT_EQ(files::GetPrivateProfileString("MAIL", "server", "", m_strIni), "mx");
 }
 
 TEST_F(DiscoverConf, PickersReplaceTheOidAndTheIcon) {

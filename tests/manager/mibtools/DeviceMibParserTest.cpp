@@ -1,8 +1,8 @@
 // The walk parsers of the host-resources and printer screens on small fixed walks: the cases
 // a real agent rarely shows (several processors, removable disks, backslashes, the
 // Printer-MIB's special values and status bits).
-#include "manager/mibtools/HrMibParser.h"
-#include "manager/mibtools/PrMibParser.h"
+#include "manager/mibtools/logic/HrMibParser.h"
+#include "manager/mibtools/logic/PrMibParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The MIB browser's clipboard text and dump forms, byte for byte, and the XML writer.
-#include "manager/mibtools/MibBrowserDump.h"
+#include "manager/mibtools/logic/MibBrowserDump.h"
 #include "common/charset/Charset.h"
-#include "manager/mibtools/CXmlTextWriter.h"
+#include "manager/mibtools/logic/CXmlTextWriter.h"
 
 #include <gtest/gtest.h>
 

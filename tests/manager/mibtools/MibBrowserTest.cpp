@@ -1,10 +1,10 @@
 // The MIB browser against a real snmpd: requests, results, stopping, the order check, copy,
 // dumps, polling registration, and the screen frame deleting itself.
 #include "common/charset/Charset.h"
-#include "manager/mibtools/AddPollingToNode.h"
 #include "manager/mibtools/CMibBrowser.h"
 #include "manager/mibtools/CMibTree.h"
-#include "manager/mibtools/CSnmpScreenHost.h"
+#include "manager/mibtools/logic/AddPollingToNode.h"
+#include "manager/mibtools/logic/CSnmpScreenHost.h"
 #include "manager/model/CEventLog.h"
 #include "manager/model/CEventSink.h"
 #include "manager/model/CNodeNetwork.h"

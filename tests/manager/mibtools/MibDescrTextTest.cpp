@@ -1,5 +1,5 @@
 // Description files made from MIB and RFC texts, and copies of description files.
-#include "manager/mibtools/MibDescrFile.h"
+#include "manager/mibtools/logic/MibDescrFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Cutting MIB modules out of MIB and RFC texts.
-#include "manager/mibtools/MibModuleSplitter.h"
+#include "manager/mibtools/logic/MibModuleSplitter.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // MIB SET list files: the reader's field rules, CP932, and a byte-for-byte write back.
-#include "manager/mibtools/MibSetFile.h"
+#include "manager/mibtools/logic/MibSetFile.h"
 #include "common/charset/Charset.h"
 #include "tests/support/TestPaths.h"
 

@@ -1,6 +1,6 @@
 // Neighbour table, vendor list and the string-map archive they are stored in.
+#include "common/files/StringMapArchive.h"
 #include "manager/netsvc/CArpTable.h"
-#include "platform/StringMapArchive.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,7 @@ TEST(ArpTableTest, VendorsComeFromTheHexLinesOfTheList) {
     EXPECT_EQ(arp.VendorCount(), 0u);
 }
 
-using platform::CStringMapArchive;
+using files::CStringMapArchive;
 
 TEST(StringMapArchiveTest, LengthPrefixesGrowWithTheString) {
     struct Case {

@@ -6,7 +6,7 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/rmon/CRMonRepDlg.h"
 #include "manager/rmon/CRmonDlg.h"
-#include "manager/rmon/RmonReportKinds.h"
+#include "manager/rmon/logic/RmonReportKinds.h"
 #include "manager/shell/CVIRELApp.h"
 #include "platform/ProgramFolder.h"
 #include "tests/manager/rmon/RmonReportTestEnv.h"

@@ -1,13 +1,11 @@
 // The report list builders over result texts and walk lines in the form the probe screen keeps
 // them.
-#include "manager/rmon/RmonDistributionLists.h"
-#include "manager/rmon/RmonEventLogReport.h"
-#include "manager/rmon/RmonHistoryReport.h"
-#include "manager/rmon/RmonReportKinds.h"
-#include "manager/rmon/RmonRmon2Index.h"
-#include "manager/rmon/RmonRmon2Lists.h"
-#include "manager/rmon/RmonStatisticsReport.h"
-#include "manager/rmon/RmonWalkLines.h"
+#include "manager/rmon/logic/RmonReportLists.h"
+#include "manager/rmon/logic/RmonDistributionLists.h"
+#include "manager/rmon/logic/RmonReportKinds.h"
+#include "manager/rmon/logic/RmonRmon2Index.h"
+#include "manager/rmon/logic/RmonRmon2Lists.h"
+#include "manager/rmon/logic/RmonWalkLines.h"
 
 #include <cstdlib>
 #include <ctime>

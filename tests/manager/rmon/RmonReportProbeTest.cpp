@@ -6,7 +6,7 @@
 #include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/CRMonRepDlg.h"
 #include "manager/rmon/CRmonDlg.h"
-#include "manager/rmon/RmonReportKinds.h"
+#include "manager/rmon/logic/RmonReportKinds.h"
 #include "manager/shell/CVIRELApp.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/manager/netsvc/NetnsLab.h"

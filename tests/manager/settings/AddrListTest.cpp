@@ -2,8 +2,8 @@
 // complete in the nodes, sorting, forgetting DHCP observations, and the CSV and XML bytes.
 #include "common/charset/Charset.h"
 #include "manager/settings/CAddrListDlg.h"
-#include "manager/settings/CShiftJisXmlWriter.h"
 #include "manager/settings/SaveFileName.h"
+#include "manager/settings/logic/CShiftJisXmlWriter.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
