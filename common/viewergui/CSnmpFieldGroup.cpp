@@ -60,19 +60,18 @@ QComboBox* CSnmpFieldGroup::Counts(const CountList& list) {
 }
 
 void CSnmpFieldGroup::PlaceWithNode(QGridLayout& grid, QLineEdit* pNode) const {
-    auto label = [this](const char* p) { return new QLabel(QString::fromUtf8(p), m_pParent); };
-    grid.addWidget(label("ノード名"), 0, 0);
-    grid.addWidget(pNode, 0, 1);
-    grid.addWidget(label("IPアドレス"), 0, 2);
-    grid.addWidget(m_pAddress, 0, 3);
-    grid.addWidget(label("SNMPモード"), 1, 0);
-    grid.addWidget(m_pMode, 1, 1);
-    grid.addWidget(label("Community/User"), 1, 2);
-    grid.addWidget(m_pComOrUser, 1, 3);
-    grid.addWidget(label("リトライ"), 2, 0);
-    grid.addWidget(m_pRetry, 2, 1);
-    grid.addWidget(label("Password"), 2, 2);
-    grid.addWidget(m_pPassword, 2, 3);
-    grid.addWidget(label("タイムアウト"), 3, 0);
-    grid.addWidget(m_pTimeout, 3, 1);
+    const struct {
+        const char* pLabel;
+        QWidget* pField;
+        int nRow;
+        int nColumn;
+    } cells[] = {{"ノード名", pNode, 0, 0},         {"IPアドレス", m_pAddress, 0, 2},
+                 {"SNMPモード", m_pMode, 1, 0},     {"Community/User", m_pComOrUser, 1, 2},
+                 {"リトライ", m_pRetry, 2, 0},      {"Password", m_pPassword, 2, 2},
+                 {"タイムアウト", m_pTimeout, 3, 0}};
+    for (const auto& cell : cells) {
+        grid.addWidget(new QLabel(QString::fromUtf8(cell.pLabel), m_pParent), cell.nRow,
+                       cell.nColumn);
+        grid.addWidget(cell.pField, cell.nRow, cell.nColumn + 1);
+    }
 }
