@@ -1,6 +1,7 @@
 #include "mibtable/SetupDlg.h"
 
-#include "common/snmp/SnmpModeNames.h"
+#include "common/viewergui/CSnmpFieldGroup.h"
+#include "common/viewergui/RunDialog.h"
 #include "mibtable/ZankoMessageBox.h"
 #include "mibtable/res/ZankoResource.h"
 
@@ -40,14 +41,16 @@ std::string SelectedText(const QComboBox* box) {
 CSetupDlg::CSetupDlg(QWidget* pParent) : QDialog(pParent) {
     using namespace zankores;
     setWindowTitle(kSetupCaption);
-    m_pAddress = new QLineEdit;
+    CSnmpFieldGroup fields(nullptr, {{"0", "1", "2", "3", "5", "10", "15"}, false},
+                           {{"1", "2", "3", "5", "10", "15", "30", "60"}, false});
+    m_pAddress = fields.Address();
     m_pPollInt = MakeList({"1", "5", "10", "30", "60", "180", "300", "600"});
-    m_pRetry = MakeList({"0", "1", "2", "3", "5", "10", "15"});
-    m_pTimeout = MakeList({"1", "2", "3", "5", "10", "15", "30", "60"});
-    m_pMode = MakeList(SnmpModeNames());
-    m_pComOrUser = new QLineEdit;
-    m_pPassword = new QLineEdit;
-    m_pPassword->setEchoMode(QLineEdit::Password);
+    m_pRetry = fields.Retry();
+    m_pTimeout = fields.Timeout();
+    m_pMode = fields.Mode();
+    m_pMode->setCurrentIndex(-1);
+    m_pComOrUser = fields.ComOrUser();
+    m_pPassword = fields.Password();
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -82,7 +85,7 @@ CSetupDlg::CSetupDlg(QWidget* pParent) : QDialog(pParent) {
 
 int CSetupDlg::DoModal() {
     UpdateData(false);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CSetupDlg::UpdateData(bool bSaveAndValidate) {

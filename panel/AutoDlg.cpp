@@ -1,5 +1,6 @@
 #include "panel/AutoDlg.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "panel/TrovisMessageBox.h"
 #include "panel/res/TrovisResource.h"
 
@@ -31,7 +32,7 @@ int CAutoDlg::DoModal() {
     }
     m_pStatus->setText(QString::fromStdString(m_builder.m_strStatus));
     m_timer.start(m_builder.TimerInterval());
-    const int result = exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    const int result = RunDialog(*this);
     m_timer.stop();
     m_builder.m_snmp.Reset();
     return result;

@@ -1,8 +1,9 @@
 #include "panel/PollSetupDlg.h"
 
-#include "common/snmp/SnmpModeNames.h"
 #include "common/text/TextUtil.h"
 #include "common/viewer/MyCommandLineInfo.h"
+#include "common/viewergui/CSnmpFieldGroup.h"
+#include "common/viewergui/RunDialog.h"
 #include "panel/TrovisMessageBox.h"
 #include "panel/TrovisSettings.h"
 #include "panel/res/TrovisResource.h"
@@ -32,16 +33,16 @@ QComboBox* EditableCombo(const QStringList& items, QWidget* parent) {
 CPollSetupDlg::CPollSetupDlg(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle(QString::fromUtf8(trovisres::kSetupCaption));
     auto* form = new QFormLayout;
-    m_pAddress = new QLineEdit(this);
+    CSnmpFieldGroup fields(this, {{"0", "1", "2", "5", "10"}, true, true},
+                           {{"1", "2", "3", "5", "10", "20", "30"}, true, true});
+    m_pAddress = fields.Address();
     m_pPollInt = EditableCombo({"1", "2", "5", "10", "20", "30", "60", "180", "600", "3600"}, this);
-    m_pRetry = EditableCombo({"0", "1", "2", "5", "10"}, this);
-    m_pTimeout = EditableCombo({"1", "2", "3", "5", "10", "20", "30"}, this);
+    m_pRetry = fields.Retry();
+    m_pTimeout = fields.Timeout();
     m_pPause = new QCheckBox(QStringLiteral("一時停止する。"), this);
-    m_pMode = new QComboBox(this);
-    m_pMode->addItems(SnmpModeNames());
-    m_pComOrUser = new QLineEdit(this);
-    m_pPassword = new QLineEdit(this);
-    m_pPassword->setEchoMode(QLineEdit::Password);
+    m_pMode = fields.Mode();
+    m_pComOrUser = fields.ComOrUser();
+    m_pPassword = fields.Password();
     form->addRow(QStringLiteral("IPアドレス"), m_pAddress);
     form->addRow(QStringLiteral("ポーリング間隔"), m_pPollInt);
     form->addRow(QStringLiteral("リトライ"), m_pRetry);
@@ -87,7 +88,7 @@ void CPollSetupDlg::UpdateData(bool bSave) {
 
 int CPollSetupDlg::DoModal() {
     UpdateData(false);
-    if (exec() != QDialog::Accepted)
+    if (RunDialog(*this) != IDOK)
         return IDCANCEL;
     UpdateData(true);
     return IDOK;

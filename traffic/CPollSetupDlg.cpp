@@ -1,6 +1,7 @@
 #include "traffic/CPollSetupDlg.h"
 
-#include "common/snmp/SnmpModeNames.h"
+#include "common/viewergui/CSnmpFieldGroup.h"
+#include "common/viewergui/RunDialog.h"
 #include "traffic/TrafficMessageBox.h"
 #include "traffic/res/TrafficResource.h"
 
@@ -48,15 +49,15 @@ bool ParseDouble(const QString& text, double& value) {
 
 CPollSetupDlg::CPollSetupDlg(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle(QString::fromUtf8(kSetupCaption));
-    m_pAddress = new QLineEdit;
+    CSnmpFieldGroup fields(nullptr, {{"0", "1", "2", "5", "10"}},
+                           {{"1", "2", "3", "5", "10", "20", "30"}});
+    m_pAddress = fields.Address();
     m_pPollInt = MakeCombo({"1", "2", "5", "10", "20", "30", "60", "180", "600", "3600"});
-    m_pRetry = MakeCombo({"0", "1", "2", "5", "10"});
-    m_pTimeout = MakeCombo({"1", "2", "3", "5", "10", "20", "30"});
-    m_pMode = new QComboBox;
-    m_pMode->addItems(SnmpModeNames());
-    m_pComOrUser = new QLineEdit;
-    m_pPassword = new QLineEdit;
-    m_pPassword->setEchoMode(QLineEdit::Password);
+    m_pRetry = fields.Retry();
+    m_pTimeout = fields.Timeout();
+    m_pMode = fields.Mode();
+    m_pComOrUser = fields.ComOrUser();
+    m_pPassword = fields.Password();
     m_pPause = new QCheckBox(QString::fromUtf8(kSetupPause));
     m_pAutoScale = new QCheckBox(QString::fromUtf8(kSetupAutoScale));
     m_pZeroBase = new QCheckBox(QString::fromUtf8(kSetupZeroBase));
@@ -106,7 +107,7 @@ CPollSetupDlg::CPollSetupDlg(QWidget* pParent) : QDialog(pParent) {
 int CPollSetupDlg::DoModal() {
     UpdateData(false);
     EnableScaleEdits();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 bool CPollSetupDlg::UpdateData(bool bSaveAndValidate) {

@@ -65,10 +65,6 @@ std::string CsvCell(std::string_view text);
 enum class XmlEscapeForm { Markup, Full };
 std::string XmlEscape(std::string_view text, XmlEscapeForm form);
 
-// The retry and time-out choices of the SNMP connection fields.
-inline const QStringList kNumbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                     QStringLiteral("5"), QStringLiteral("10")};
-
 // UTF-8 to and from QString, for screens.
 inline QString Q(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

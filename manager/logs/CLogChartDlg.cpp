@@ -1,6 +1,7 @@
 #include "manager/logs/CLogChartDlg.h"
 
 #include "common/chart/CChartCtrl.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -48,7 +49,7 @@ CLogChartDlg::~CLogChartDlg() = default;
 
 int CLogChartDlg::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CLogChartDlg::OnInitDialog() {

@@ -1,5 +1,6 @@
 #include "manager/logs/CSelChartSetDlg.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -16,7 +17,7 @@ CSelChartSetDlg::CSelChartSetDlg(QWidget* pParent, CVIRELDoc* pDoc)
 
 int CSelChartSetDlg::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CSelChartSetDlg::OnInitDialog() {

@@ -1,5 +1,6 @@
 #include "manager/logs/CSelPollDlg.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/logs/CPLogDlg.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/logs/PollingRows.h"
@@ -29,7 +30,7 @@ CSelPollDlg::~CSelPollDlg() = default;
 
 int CSelPollDlg::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CSelPollDlg::OnInitDialog() {

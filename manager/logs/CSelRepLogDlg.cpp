@@ -1,5 +1,6 @@
 #include "manager/logs/CSelRepLogDlg.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/logs/PollingRows.h"
 #include "manager/model/CNodeNetwork.h"
@@ -19,7 +20,7 @@ CSelRepLogDlg::CSelRepLogDlg(QWidget* pParent, CVIRELDoc* pDoc) : QDialog(pParen
 
 int CSelRepLogDlg::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CSelRepLogDlg::OnInitDialog() {

@@ -1,6 +1,7 @@
 #include "manager/logs/CTrafConfDlg.h"
 
 #include "common/viewer/CGraphDefinition.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -32,7 +33,7 @@ CTrafConfDlg::CTrafConfDlg(QWidget* pParent) : QDialog(pParent) {
 
 int CTrafConfDlg::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CTrafConfDlg::OnInitDialog() {

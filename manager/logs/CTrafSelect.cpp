@@ -1,5 +1,6 @@
 #include "manager/logs/CTrafSelect.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/shell/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
@@ -18,9 +19,7 @@ CTrafSelect::CTrafSelect(QWidget* pParent) : QDialog(pParent) {
 
 int CTrafSelect::DoModal() {
     OnInitDialog();
-    if (exec() != QDialog::Accepted)
-        return IDCANCEL;
-    return IDOK;
+    return RunDialog(*this);
 }
 
 std::vector<std::string> CTrafSelect::ListFiles(int nMode) {

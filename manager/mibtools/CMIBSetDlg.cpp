@@ -1,8 +1,8 @@
 #include "manager/mibtools/CMIBSetDlg.h"
 
-#include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
-#include "common/text/TextUtil.h"
+#include "common/viewergui/CSnmpFieldGroup.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/CSEListCtrl.h"
 #include "manager/mibtools/MibToolsHost.h"
@@ -43,18 +43,14 @@ CMIBSetDlg::CMIBSetDlg(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle(QStringLiteral("ＭＩＢ設定"));
     m_pNode = new QLineEdit(this);
     m_pNode->setReadOnly(true);
-    m_pHost = new QLineEdit(this);
-    m_pRetry = new QComboBox(this);
-    m_pRetry->setEditable(true);
-    m_pRetry->addItems(text::kNumbers);
-    m_pTimeout = new QComboBox(this);
-    m_pTimeout->setEditable(true);
-    m_pTimeout->addItems(text::kNumbers);
-    m_pMode = new QComboBox(this);
-    m_pMode->addItems(SnmpModeNames());
-    m_pComOrUser = new QLineEdit(this);
-    m_pPassword = new QLineEdit(this);
-    m_pPassword->setEchoMode(QLineEdit::Password);
+    CSnmpFieldGroup fields(this, CSnmpFieldGroup::ManagerCounts(),
+                           CSnmpFieldGroup::ManagerCounts());
+    m_pHost = fields.Address();
+    m_pRetry = fields.Retry();
+    m_pTimeout = fields.Timeout();
+    m_pMode = fields.Mode();
+    m_pComOrUser = fields.ComOrUser();
+    m_pPassword = fields.Password();
     m_pIndex = new QLineEdit(this);
 
     m_pList = new CSEListCtrl(this);
@@ -131,7 +127,7 @@ CMIBSetDlg::~CMIBSetDlg() {
 
 int CMIBSetDlg::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? 1 : 2;
+    return RunDialog(*this);
 }
 
 void CMIBSetDlg::done(int r) {

@@ -2,9 +2,9 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
-#include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
 #include "common/text/TextUtil.h"
+#include "common/viewergui/CSnmpFieldGroup.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/MibBrowserPictures.h"
 #include "manager/mibtools/MibToolsHost.h"
@@ -44,18 +44,14 @@ CMibBrowser::CMibBrowser() {
 
     m_pNode = new QLineEdit(this);
     m_pNode->setReadOnly(true);
-    m_pHost = new QLineEdit(this);
-    m_pMode = new QComboBox(this);
-    m_pMode->addItems(SnmpModeNames());
-    m_pCommunity = new QLineEdit(this);
-    m_pRetry = new QComboBox(this);
-    m_pRetry->setEditable(true);
-    m_pRetry->addItems(text::kNumbers);
-    m_pPassword = new QLineEdit(this);
-    m_pPassword->setEchoMode(QLineEdit::Password);
-    m_pTimeout = new QComboBox(this);
-    m_pTimeout->setEditable(true);
-    m_pTimeout->addItems(text::kNumbers);
+    CSnmpFieldGroup fields(this, CSnmpFieldGroup::ManagerCounts(),
+                           CSnmpFieldGroup::ManagerCounts());
+    m_pHost = fields.Address();
+    m_pMode = fields.Mode();
+    m_pCommunity = fields.ComOrUser();
+    m_pRetry = fields.Retry();
+    m_pPassword = fields.Password();
+    m_pTimeout = fields.Timeout();
     m_pObjects = new QListWidget(this);
 
     auto button = [this](const char* pText, void (CMibBrowser::*pHandler)()) {
@@ -110,21 +106,7 @@ CMibBrowser::CMibBrowser() {
     connect(&m_animation, &QTimer::timeout, this, [this] { NextFrame(); });
 
     auto* pAccess = new QGridLayout;
-    auto label = [this](const char* p) { return new QLabel(QString::fromUtf8(p), this); };
-    pAccess->addWidget(label("ノード名"), 0, 0);
-    pAccess->addWidget(m_pNode, 0, 1);
-    pAccess->addWidget(label("IPアドレス"), 0, 2);
-    pAccess->addWidget(m_pHost, 0, 3);
-    pAccess->addWidget(label("SNMPモード"), 1, 0);
-    pAccess->addWidget(m_pMode, 1, 1);
-    pAccess->addWidget(label("Community/User"), 1, 2);
-    pAccess->addWidget(m_pCommunity, 1, 3);
-    pAccess->addWidget(label("リトライ"), 2, 0);
-    pAccess->addWidget(m_pRetry, 2, 1);
-    pAccess->addWidget(label("Password"), 2, 2);
-    pAccess->addWidget(m_pPassword, 2, 3);
-    pAccess->addWidget(label("タイムアウト"), 3, 0);
-    pAccess->addWidget(m_pTimeout, 3, 1);
+    fields.PlaceWithNode(*pAccess, m_pNode);
 
     auto* pObjects = new QHBoxLayout;
     pObjects->addWidget(m_pObjects, 1);

@@ -2,6 +2,7 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/MibToolsHost.h"
 #include "manager/mibtools/logic/MibDescrFile.h"
@@ -151,7 +152,7 @@ CMibToolDlg::~CMibToolDlg() = default;
 
 int CMibToolDlg::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? 1 : 2;
+    return RunDialog(*this);
 }
 
 std::string CMibToolDlg::MibFolder() {

@@ -1,6 +1,7 @@
 #include "manager/mibtools/CMibTree.h"
 
 #include "common/snmp/SnmpResultText.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/mibtools/MibToolsHost.h"
 #include "platform/UserProfile.h"
 
@@ -175,7 +176,7 @@ CMibTree::~CMibTree() = default;
 
 int CMibTree::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? 1 : 2;
+    return RunDialog(*this);
 }
 
 tree* CMibTree::NodeOf(const QTreeWidgetItem* pItem) {

@@ -1,7 +1,6 @@
 #include "manager/mibtools/CSnmpDeviceScreen.h"
 
-#include "common/snmp/SnmpModeNames.h"
-#include "common/text/TextUtil.h"
+#include "common/viewergui/CSnmpFieldGroup.h"
 #include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
 
@@ -47,19 +46,14 @@ CSnmpDeviceScreen::CSnmpDeviceScreen() {
     };
     m_pNode = new QLineEdit(this);
     m_pNode->setReadOnly(true);
-    m_pHost = new QLineEdit(this);
-    m_pHost->setReadOnly(true);
-    m_pRetry = new QComboBox(this);
-    m_pRetry->setEditable(true);
-    m_pRetry->addItems(text::kNumbers);
-    m_pTimeout = new QComboBox(this);
-    m_pTimeout->setEditable(true);
-    m_pTimeout->addItems(text::kNumbers);
-    m_pMode = new QComboBox(this);
-    m_pMode->addItems(SnmpModeNames());
-    m_pCommunity = new QLineEdit(this);
-    m_pPassword = new QLineEdit(this);
-    m_pPassword->setEchoMode(QLineEdit::Password);
+    CSnmpFieldGroup fields(this, CSnmpFieldGroup::ManagerCounts(),
+                           CSnmpFieldGroup::ManagerCounts());
+    m_pHost = fields.Address(true);
+    m_pRetry = fields.Retry();
+    m_pTimeout = fields.Timeout();
+    m_pMode = fields.Mode();
+    m_pCommunity = fields.ComOrUser();
+    m_pPassword = fields.Password();
     m_pStatus = new QLabel(this);
     m_pStatus->setTextFormat(Qt::RichText);
     m_pGet = new QPushButton(QStringLiteral("取得"), this);
@@ -70,21 +64,7 @@ CSnmpDeviceScreen::CSnmpDeviceScreen() {
     connect(m_pClose, &QPushButton::clicked, this, [this] { OnOK(); });
 
     auto* pGrid = new QGridLayout;
-    auto label = [this](const char* p) { return new QLabel(QString::fromUtf8(p), this); };
-    pGrid->addWidget(label("ノード名"), 0, 0);
-    pGrid->addWidget(m_pNode, 0, 1);
-    pGrid->addWidget(label("IPアドレス"), 0, 2);
-    pGrid->addWidget(m_pHost, 0, 3);
-    pGrid->addWidget(label("SNMPモード"), 1, 0);
-    pGrid->addWidget(m_pMode, 1, 1);
-    pGrid->addWidget(label("Community/User"), 1, 2);
-    pGrid->addWidget(m_pCommunity, 1, 3);
-    pGrid->addWidget(label("リトライ"), 2, 0);
-    pGrid->addWidget(m_pRetry, 2, 1);
-    pGrid->addWidget(label("Password"), 2, 2);
-    pGrid->addWidget(m_pPassword, 2, 3);
-    pGrid->addWidget(label("タイムアウト"), 3, 0);
-    pGrid->addWidget(m_pTimeout, 3, 1);
+    fields.PlaceWithNode(*pGrid, m_pNode);
     auto* pButtons = new QHBoxLayout;
     pButtons->addWidget(m_pGet);
     pButtons->addWidget(m_pStatus, 1);

@@ -2,6 +2,7 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/mibtools/MibToolsHost.h"
 
 #include <QComboBox>
@@ -101,7 +102,7 @@ CSnmpv3UserDlg::~CSnmpv3UserDlg() = default;
 
 int CSnmpv3UserDlg::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? 1 : 2;
+    return RunDialog(*this);
 }
 
 void CSnmpv3UserDlg::UpdateData(bool bSave) {

@@ -1,6 +1,7 @@
 #include "manager/rmon/CRMonRepDlg.h"
 
 #include "common/chart/CChartCtrl.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/rmon/CRmonDlg.h"
@@ -37,7 +38,7 @@ CRMonRepDlg::~CRMonRepDlg() = default;
 
 int CRMonRepDlg::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CRMonRepDlg::OnInitDialog() {

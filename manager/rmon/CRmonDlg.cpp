@@ -1,8 +1,9 @@
 #include "manager/rmon/CRmonDlg.h"
 
-#include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
 #include "common/text/TextUtil.h"
+#include "common/viewergui/CSnmpFieldGroup.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/mibtools/MibBrowserPictures.h"
 #include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
@@ -203,7 +204,7 @@ void CRmonDlg::SetRowDialogRunner(RowDialogRunner runner) {
 int CRmonDlg::RunRowDialog(QDialog& dlg) {
     if (g_rowDialogRunner)
         return g_rowDialogRunner(dlg);
-    return dlg.exec() == QDialog::Accepted ? 1 : 2; // IDOK, IDCANCEL
+    return RunDialog(dlg);
 }
 
 // ---- Window
@@ -266,19 +267,14 @@ void CRmonDlg::BuildControls() {
     };
     auto* pNode = new QLineEdit(this);
     pNode->setReadOnly(true);
-    auto* pHost = new QLineEdit(this);
-    pHost->setReadOnly(true);
-    auto* pMode = new QComboBox(this);
-    pMode->addItems(SnmpModeNames());
-    auto* pCommunity = new QLineEdit(this);
-    auto* pPassword = new QLineEdit(this);
-    pPassword->setEchoMode(QLineEdit::Password);
-    auto* pRetry = new QComboBox(this);
-    pRetry->setEditable(true);
-    pRetry->addItems(text::kNumbers);
-    auto* pTimeout = new QComboBox(this);
-    pTimeout->setEditable(true);
-    pTimeout->addItems(text::kNumbers);
+    CSnmpFieldGroup fields(this, CSnmpFieldGroup::ManagerCounts(),
+                           CSnmpFieldGroup::ManagerCounts());
+    auto* pHost = fields.Address(true);
+    auto* pMode = fields.Mode();
+    auto* pCommunity = fields.ComOrUser();
+    auto* pPassword = fields.Password();
+    auto* pRetry = fields.Retry();
+    auto* pTimeout = fields.Timeout();
     add(IDC_NODE, pNode);
     add(IDC_HOST, pHost);
     add(IDC_MODE, pMode);
@@ -289,20 +285,7 @@ void CRmonDlg::BuildControls() {
 
     auto label = [this](const char* p) { return new QLabel(QString::fromUtf8(p), this); };
     auto* pGrid = new QGridLayout;
-    pGrid->addWidget(label("ノード名"), 0, 0);
-    pGrid->addWidget(pNode, 0, 1);
-    pGrid->addWidget(label("IPアドレス"), 0, 2);
-    pGrid->addWidget(pHost, 0, 3);
-    pGrid->addWidget(label("SNMPモード"), 1, 0);
-    pGrid->addWidget(pMode, 1, 1);
-    pGrid->addWidget(label("Community/User"), 1, 2);
-    pGrid->addWidget(pCommunity, 1, 3);
-    pGrid->addWidget(label("リトライ"), 2, 0);
-    pGrid->addWidget(pRetry, 2, 1);
-    pGrid->addWidget(label("Password"), 2, 2);
-    pGrid->addWidget(pPassword, 2, 3);
-    pGrid->addWidget(label("タイムアウト"), 3, 0);
-    pGrid->addWidget(pTimeout, 3, 1);
+    fields.PlaceWithNode(*pGrid, pNode);
 
     auto* pGet = new QPushButton(QStringLiteral("取得"), this);
     pGet->setAutoDefault(false);

@@ -1,5 +1,6 @@
 #include "manager/settings/SettingsHooks.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/mibtools/CMibTree.h"
 #include "manager/settings/CExecutableFilter.h"
 #include "manager/shell/CSymbolSelSheet.h"
@@ -114,7 +115,7 @@ int RunModal(QDialog& dlg) {
     if (Answer())
         return Answer()(dlg);
     dlg.setWindowModality(Qt::ApplicationModal);
-    return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(dlg);
 }
 
 } // namespace settings

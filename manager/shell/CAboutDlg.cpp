@@ -1,5 +1,6 @@
 #include "manager/shell/CAboutDlg.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/res/AppIcon.h"
 #include "manager/shell/VirelMessageBox.h"
 
@@ -35,5 +36,5 @@ int CAboutDlg::DoModal() {
     pLayout->addWidget(pEdition, 1, 1);
     pLayout->addWidget(pMaker, 2, 1);
     pLayout->addWidget(pButtons, 3, 0, 1, 2);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }

@@ -1,5 +1,6 @@
 #include "manager/shell/CAddModSubNet.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/DialogButtons.h"
@@ -53,7 +54,7 @@ int CAddModSubNet::DoModal() {
     if (!m_strName.empty())
         m_strOldName = m_strName;
     ShowIcon();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CAddModSubNet::ReadFields() {

@@ -1,5 +1,6 @@
 #include "manager/shell/CAddModTap.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/DialogButtons.h"
@@ -108,7 +109,7 @@ int CAddModTap::DoModal() {
         m_pTapCount->setEnabled(false);
     }
     m_pTapCount->setEditText(QString::fromStdString(m_strTapCount));
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CAddModTap::ReadFields() {

@@ -1,5 +1,6 @@
 #include "manager/shell/CAddModWan.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/DialogButtons.h"
@@ -38,7 +39,7 @@ int CAddModWan::DoModal() {
         m_strOldName = m_strName;
     }
     ShowIcon();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CAddModWan::ReadFields() {

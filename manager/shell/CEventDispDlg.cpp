@@ -1,6 +1,7 @@
 #include "manager/shell/CEventDispDlg.h"
 
 #include "common/text/TextUtil.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -163,7 +164,7 @@ int CEventDispDlg::DoModal() {
     m_pCurrent = m_pBaseEvent;
     m_current = m_base;
     FillFields();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 bool CEventDispDlg::IsLive(const CEventLog* pEntry) const {

@@ -1,5 +1,6 @@
 #include "manager/shell/CExeCmdDlg.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QDialogButtonBox>
@@ -30,5 +31,5 @@ CExeCmdDlg::CExeCmdDlg(QWidget* pParent) : QDialog(pParent) {
 
 int CExeCmdDlg::DoModal() {
     m_pCommand->setText(QString::fromStdString(m_strCommand));
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }

@@ -1,5 +1,6 @@
 #include "manager/shell/CGridSetupDlg.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/shell/DialogButtons.h"
 #include "manager/shell/VirelMessageBox.h"
 
@@ -30,7 +31,7 @@ CGridSetupDlg::CGridSetupDlg(QWidget* pParent) : QDialog(pParent) {
 int CGridSetupDlg::DoModal() {
     m_pGrid->setEditText(QString::fromStdString(m_strGrid));
     m_pExcludeRing->setChecked(m_bExcludeRing);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CGridSetupDlg::OnOK() {

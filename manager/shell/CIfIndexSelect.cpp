@@ -2,6 +2,7 @@
 
 #include "common/charset/Charset.h"
 #include "common/text/TextUtil.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
@@ -73,7 +74,7 @@ CIfIndexSelect::CIfIndexSelect(QWidget* pParent) : QDialog(pParent) {
 
 int CIfIndexSelect::DoModal() {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CIfIndexSelect::OnInitDialog() {

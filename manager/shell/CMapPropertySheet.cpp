@@ -1,6 +1,7 @@
 #include "manager/shell/CMapPropertySheet.h"
 
 #include "common/text/TextUtil.h"
+#include "common/viewergui/RunDialog.h"
 #include "manager/model/CDocView.h"
 #include "manager/model/CMapDocHost.h"
 #include "manager/model/CVIRELDoc.h"
@@ -96,7 +97,7 @@ void CMapPropertySheet::LoadFromDocument() {
 int CMapPropertySheet::DoModal() {
     m_pTabs->setCurrentIndex(0);
     OnPageShown(0);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CMapPropertySheet::OnPageShown(int nIndex) {

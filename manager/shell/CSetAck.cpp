@@ -1,5 +1,6 @@
 #include "manager/shell/CSetAck.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QComboBox>
@@ -47,5 +48,5 @@ CSetAck::CSetAck(QWidget* pParent) : QDialog(pParent) {
 int CSetAck::DoModal() {
     // The preset may be longer than the field takes; the field cuts it as typing would.
     m_pReason->setEditText(QString::fromStdString(m_strReason).left(kMaxReason));
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }

@@ -1,5 +1,6 @@
 #include "manager/shell/CSymbolSelSheet.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/shell/CSymbolSelPage.h"
 #include "manager/shell/DialogButtons.h"
 #include "manager/shell/VirelMessageBox.h"
@@ -48,7 +49,7 @@ int CSymbolSelSheet::DoModal() {
     const int nFirst = m_nFirstPage >= 0 && m_nFirstPage < kPageCount ? m_nFirstPage : 0;
     m_pTabs->setCurrentIndex(nFirst);
     OnPageShown(nFirst);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 void CSymbolSelSheet::OnPageShown(int nIndex) {

@@ -1,5 +1,6 @@
 #include "manager/shell/CSyssetupDlg.h"
 
+#include "common/viewergui/RunDialog.h"
 #include "manager/shell/VirelMessageBox.h"
 
 #include <QCheckBox>
@@ -160,7 +161,7 @@ int CSyssetupDlg::DoModal() {
     ToControls();
     if (g_runner)
         return g_runner(*this);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunDialog(*this);
 }
 
 QString CSyssetupDlg::InitialProgramName(const QString& strCommand) {

@@ -61,6 +61,14 @@ template <class Screen> void CloseScreen(QPointer<Screen>& p) {
 
 } // namespace
 
+// Under AddressSanitizer its shadow memory and the quarantine of freed blocks are resident
+// too, so the process's size says nothing about what the screen holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeTellsWhatIsHeld = false;
+#else
+constexpr bool kResidentSizeTellsWhatIsHeld = true;
+#endif
+
 TEST(HostileAgent, InterfaceScreenGrowsWithWhatItShowsNotWithTheSquareOfIt) {
     HostScope hosts;
     TableSnmpAgent agent;
@@ -97,8 +105,9 @@ TEST(HostileAgent, InterfaceScreenGrowsWithWhatItShowsNotWithTheSquareOfIt) {
     // Filled but not yet painted: the answer is held once (the result lines), so a second copy
     // of it anywhere would pass twice its size.
     const long nFilledKb = ResidentKb() - nEmptyKb;
-    EXPECT_LT(nFilledKb, static_cast<long>(2 * nAnswer / 1024))
-        << "answer " << nAnswer / 1024 << " KB";
+    if (kResidentSizeTellsWhatIsHeld)
+        EXPECT_LT(nFilledKb, static_cast<long>(2 * nAnswer / 1024))
+            << "answer " << nAnswer / 1024 << " KB";
     // The chart is laid out and drawn, as the screen shows it.
     p->Chart()->RenderImage();
     p->grab();
@@ -106,8 +115,9 @@ TEST(HostileAgent, InterfaceScreenGrowsWithWhatItShowsNotWithTheSquareOfIt) {
     const long nGrowthKb = ResidentKb() - nEmptyKb;
     // Linear: painting adds Qt's caches of the wide cells and headers and the allocator's
     // slack, about 0.7 of the answer more; the square of it was gigabytes.
-    EXPECT_LT(nGrowthKb, static_cast<long>(3 * nAnswer / 1024))
-        << "answer " << nAnswer / 1024 << " KB";
+    if (kResidentSizeTellsWhatIsHeld)
+        EXPECT_LT(nGrowthKb, static_cast<long>(3 * nAnswer / 1024))
+            << "answer " << nAnswer / 1024 << " KB";
     ASSERT_EQ(p->List()->topLevelItemCount(), static_cast<int>(kRows));
     // A cell shows the start of the value.
     EXPECT_EQ(p->List()->topLevelItem(0)->text(1).size(), kMaxCellChars);
