@@ -71,6 +71,7 @@ demo_panel_agent() {
   local lib
   lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   community=$(python3 -c 'import secrets; print("demo-" + secrets.token_hex(8))')
+  # shellcheck disable=SC2034 # for the caller
   extra=("com2sec demowriter 127.0.0.1 $community"
     "group demowriters v1 demowriter" "group demowriters v2c demowriter"
     "view demoall included .1" "view demoports included .1.3.6.1.2.1.2.2.1.7"
