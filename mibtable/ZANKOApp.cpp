@@ -32,6 +32,8 @@ bool CZANKOApp::InitInstance(const std::vector<std::string>& args, bool bStartSn
         InitSnmpLibrary(kSnmpAppZanko, platform::GetProgramFolder());
         m_bSnmpStarted = true;
     }
+    viewergui::SayIfStandardModulesMissing(
+        [this](const std::string& text) { m_doc.m_strStartWarning = text; });
 
     viewer::CMyCommandLineInfo cmd(m_settings, viewer::CMyCommandLineInfo::kIndex |
                                                    viewer::CMyCommandLineInfo::kLogCount |

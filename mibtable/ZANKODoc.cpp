@@ -25,7 +25,7 @@ void CZANKODoc::DeleteContents() {
     m_strDumpPath.clear();
     m_strValues.clear();
     m_strNames.clear();
-    m_strStatus.clear();
+    m_strStatus = m_strStartWarning;
     m_strPathName.clear();
     m_table = CZankoTable();
     m_tLastSend = 0;
@@ -121,6 +121,8 @@ void CZANKODoc::PollStep() {
             char buf[64];
             std::snprintf(buf, sizeof(buf), kStatusFailedFormat, nError);
             m_strStatus = buf;
+            if (!m_strStartWarning.empty())
+                m_strStatus += "  " + m_strStartWarning;
         }
         m_snmp.Reset();
         if (m_settings.m_nLogCount > 0 && m_nDumpCount >= m_settings.m_nLogCount &&

@@ -53,6 +53,9 @@ public:
     CZANKOSettings& m_settings;
     bool m_bDumpHeaderPending = true;
     std::string m_strStatus; // time of the last good result or the last error
+    // Said at start (standard MIB modules missing): the status shows it until a good result
+    // and after every failed one, since the failures are likely its consequence.
+    std::string m_strStartWarning;
     std::string m_strValues; // NORMAL values joined by tabs, or the table text
     std::string m_strNames;  // NORMAL object names joined by tabs
     std::string m_strDumpPath;

@@ -69,6 +69,10 @@ bool CTROVISApp::InitInstance(const std::vector<std::string>& args, bool bStartS
     } else {
         OnFileNew();
     }
+    // After the document: opening one empties the event list.
+    viewergui::SayIfStandardModulesMissing([this](const std::string& text) {
+        m_doc.AddEvent(viewergui::kEventStandardModules, text, 2);
+    });
     m_pMainWnd->show();
     return true;
 }

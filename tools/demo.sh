@@ -31,15 +31,7 @@ port=$(demo_free_port)
 extra=()
 community=public
 if [ "$which" = panel ]; then
-  # The panel's port commands write ifAdminStatus of ports 1 to 4: a community of this run only
-  # may write there and nowhere else, and the values live in a handler of the demo, never in
-  # the machine's interfaces.
-  community=$(python3 -c 'import secrets; print("demo-" + secrets.token_hex(8))')
-  extra=("com2sec demowriter 127.0.0.1 $community"
-    "group demowriters v1 demowriter" "group demowriters v2c demowriter"
-    "view demoall included .1" "view demoports included .1.3.6.1.2.1.2.2.1.7"
-    "access demowriters \"\" any noauth exact demoall demoports none"
-    "pass_persist .1.3.6.1.2.1.2.2.1.7 /usr/bin/python3 $PWD/tools/lib/demo-ports.py")
+  demo_panel_agent
 fi
 demo_start_snmpd demo "$port" "sysname orvale-demo-agent" "sysdescr ORVALE demo agent" \
   "sysservices 72" "${extra[@]}" || exit 1

@@ -45,6 +45,9 @@ bool CTrafficApp::InitInstance(const std::vector<std::string>& args, bool bStart
         InitSnmpLibrary(kSnmpAppTraffic, platform::GetProgramFolder());
         m_bSnmpStarted = true;
     }
+    viewergui::SayIfStandardModulesMissing([this](const std::string& text) {
+        m_doc.AddEvent(viewergui::kEventStandardModules, text, 2);
+    });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "common/viewergui/ViewerStartup.h"
 
+#include "common/snmp/SnmpLibrary.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,14 @@ void ReportUnknownSwitches(const char* program, const char* utf8Format,
 std::string DocumentPath(const std::string& strGiven) {
     struct stat st {};
     return ::stat(strGiven.c_str(), &st) == 0 ? strGiven : platform::OpenablePath(strGiven);
+}
+
+void SayIfStandardModulesMissing(const std::function<void(const std::string&)>& say) {
+    if (!IsSnmpLibraryStarted())
+        return;
+    const std::string missing = StandardModulesMissingText();
+    if (!missing.empty())
+        say(missing);
 }
 
 } // namespace viewergui

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ void ReportUnknownSwitches(const char* program, const char* utf8Format,
 // A document path as given if it exists, otherwise looked up with the program folder's rules
 // (any case, "\" or "/"), as launchers name "<program folder>sub\<file>".
 std::string DocumentPath(const std::string& strGiven);
+
+// Event kind of that text in the viewers' event lists.
+inline constexpr const char* kEventStandardModules = "MIB読込失敗";
+
+// Once the SNMP library has started, says through `say` that the standard MIB modules are
+// missing and how to get them; nothing when they are loaded. `say` shows it where the viewer
+// reports its other failures, never in a dialog: a start without a user must not wait on it.
+void SayIfStandardModulesMissing(const std::function<void(const std::string&)>& say);
 
 // main() of a viewer: App has InitInstance(args) and ExitInstance().
 template <class App> int RunViewer(int argc, char** argv) {

@@ -63,6 +63,22 @@ demo_port_free() {
   python3 -c "import socket,sys; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', $1))" 2>/dev/null
 }
 
+# demo_panel_agent: the panel's port commands write ifAdminStatus of ports 1 to 4. Sets
+# "community" to a community of this run only that may write there and nowhere else, and
+# "extra" to the snmpd config lines for it; the values live in a handler of the demo
+# (demo-ports.py), never in the machine's interfaces.
+demo_panel_agent() {
+  local lib
+  lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  community=$(python3 -c 'import secrets; print("demo-" + secrets.token_hex(8))')
+  # shellcheck disable=SC2034 # for the caller
+  extra=("com2sec demowriter 127.0.0.1 $community"
+    "group demowriters v1 demowriter" "group demowriters v2c demowriter"
+    "view demoall included .1" "view demoports included .1.3.6.1.2.1.2.2.1.7"
+    "access demowriters \"\" any noauth exact demoall demoports none"
+    "pass_persist .1.3.6.1.2.1.2.2.1.7 /usr/bin/python3 $lib/demo-ports.py")
+}
+
 # demo_start_snmpd TAG PORT CONFIG-LINE...: starts snmpd on 127.0.0.1:PORT (read-only community
 # "public") with the given extra config lines and waits until it answers. Returns 1, with its
 # log on stderr and snmpd_pid empty, when it does not start.

@@ -791,6 +791,18 @@ TEST_F(ShellWiring, EveryCommandThatChangesTheMapMarksItModified) {
              m_pView->OnCommand(ID_MAP_PROPERTIES);
              okPresser.stop();
          }},
+        {"node properties OK",
+         [&] {
+             bool bAccepted = false;
+             settings::SetModalAnswer([&bAccepted](QDialog& d) {
+                 bAccepted = dynamic_cast<CNodePropertySheet&>(d).OnOK();
+                 return bAccepted ? IDOK : IDCANCEL;
+             });
+             Click("core");
+             m_app->GetMainFrame()->OnCommand(ID_NODE_PROPERTIES);
+             settings::SetModalAnswer({});
+             ASSERT_TRUE(bAccepted);
+         }},
         {"discovery's built nodes",
          [&] {
              CDiscover discover(doc);
