@@ -1,9 +1,9 @@
 #include "manager/logs/CTrafConfDlg.h"
 
 #include "common/viewer/CGraphDefinition.h"
-#include "manager/logs/LogsDialogs.h"
-#include "manager/mibtools/CMibTree.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "manager/logs/CTrafSelect.h"
 
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QComboBox>

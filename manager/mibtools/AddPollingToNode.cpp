@@ -1,9 +1,9 @@
 #include "manager/mibtools/AddPollingToNode.h"
 
-#include "manager/mibtools/CSnmpScreenHost.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/widgets/CSnmpScreenHost.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "manager/mibtools/AddPollingToNode.h"
 #include "manager/mibtools/DeviceScreenLists.h"
 #include "manager/mibtools/HrMibParser.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QComboBox>
 #include <QGroupBox>

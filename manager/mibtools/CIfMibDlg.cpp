@@ -3,12 +3,12 @@
 #include "common/chart/CChartCtrl.h"
 #include "common/text/TextUtil.h"
 #include "manager/mibtools/AddPollingToNode.h"
-#include "manager/mibtools/CSnmpScreenHost.h"
 #include "manager/mibtools/DeviceMibRows.h"
 #include "manager/mibtools/DeviceScreenLists.h"
-#include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/widgets/CSnmpScreenHost.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>

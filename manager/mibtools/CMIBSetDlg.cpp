@@ -2,10 +2,10 @@
 
 #include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
-#include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/CSEListCtrl.h"
 #include "manager/mibtools/MibSetFile.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QApplication>
 #include <QComboBox>

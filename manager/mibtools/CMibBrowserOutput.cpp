@@ -3,7 +3,7 @@
 
 #include "common/charset/Charset.h"
 #include "manager/mibtools/AddPollingToNode.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "platform/AtomicFile.h"
 
 #include <QClipboard>

@@ -2,10 +2,10 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
-#include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/MibDescrFile.h"
 #include "manager/mibtools/MibModuleSplitter.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 

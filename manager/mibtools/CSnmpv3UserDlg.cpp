@@ -2,7 +2,7 @@
 
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,10 +3,10 @@
 #include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
 #include "common/text/TextUtil.h"
-#include "manager/mibtools/MibBrowserPictures.h"
-#include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/rmon/RmonFormat.h"
+#include "manager/widgets/MibBrowserPictures.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "common/chart/CChartCtrl.h"
 #include "common/snmp/SnmpResultText.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/RmonReportChartFrame.h"
 #include "manager/rmon/RmonWalkLines.h"
+#include "manager/widgets/LogsDialogs.h"
 
 #include <map>
 #include <vector>

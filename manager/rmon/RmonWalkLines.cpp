@@ -3,7 +3,7 @@
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpResultText.h"
 #include "common/text/TextUtil.h"
-#include "manager/logs/LogsDialogs.h"
+#include "manager/widgets/LogsDialogs.h"
 
 #include <cmath>
 #include <cstdio>

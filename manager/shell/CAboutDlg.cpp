@@ -1,7 +1,7 @@
 #include "manager/shell/CAboutDlg.h"
 
 #include "manager/res/AppIcon.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "common/text/TextUtil.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "manager/shell/CExeCmdDlg.h"
 
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

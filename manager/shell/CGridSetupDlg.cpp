@@ -1,7 +1,7 @@
 #include "manager/shell/CGridSetupDlg.h"
 
 #include "manager/shell/DialogButtons.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

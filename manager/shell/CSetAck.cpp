@@ -1,6 +1,6 @@
 #include "manager/shell/CSetAck.h"
 
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 
 #include "manager/shell/CSymbolSelPage.h"
 #include "manager/shell/DialogButtons.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

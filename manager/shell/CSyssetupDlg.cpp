@@ -1,6 +1,6 @@
 #include "manager/shell/CSyssetupDlg.h"
 
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

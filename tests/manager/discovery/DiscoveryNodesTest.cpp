@@ -9,7 +9,7 @@
 #include "manager/settings/CDiscover.h"
 #include "manager/settings/FoundNodeText.h"
 #include "manager/settings/InterfacePolicy.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/UserProfile.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 

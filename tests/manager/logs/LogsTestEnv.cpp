@@ -1,11 +1,11 @@
 #include "tests/manager/logs/LogsTestEnv.h"
 
 #include "common/charset/Charset.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/LogsDialogs.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>

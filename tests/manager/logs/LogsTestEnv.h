@@ -1,7 +1,7 @@
 #pragma once
 // A program folder of its own per test, the application object with a map loaded from text,
 // message boxes and file dialogs answered by the test, a fixed clock and UTC local time.
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/support/TestPaths.h"
 
 #include <QString>

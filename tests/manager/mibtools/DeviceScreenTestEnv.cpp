@@ -1,7 +1,8 @@
 #include "tests/manager/mibtools/DeviceScreenTestEnv.h"
 
-#include "manager/mibtools/MibToolsHost.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -11,11 +12,11 @@
 namespace devicetest {
 
 void CSortingHost::AutoSizeColumns(QTreeWidget& list) {
-    CVIRELApp::AutoSizeColumns(list);
+    ::AutoSizeColumns(list);
 }
 
 void CSortingHost::SortListColumn(QTreeWidget& list, int nColumn, int nKind) {
-    CVIRELApp::SortListColumn(list, nColumn, nKind);
+    ::SortListColumn(list, nColumn, nKind);
 }
 
 bool CMapHost::RunPollingSetup(QWidget*, tagPollingSetupValues& values) {

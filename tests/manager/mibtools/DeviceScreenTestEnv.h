@@ -3,7 +3,7 @@
 // dialog on a test map, waiting for a screen's walk, snmpwalk of the same objects for the
 // cell-by-cell checks, and a headless engine run of the map.
 #include "manager/mibtools/CSnmpDeviceScreen.h"
-#include "manager/mibtools/CSnmpScreenHost.h"
+#include "manager/widgets/CSnmpScreenHost.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/manager/model/EngineTestSupport.h"
 

@@ -2,12 +2,12 @@
 // sorting, the CSV and bitmap exports, and probes whose tables are empty.
 #include "common/charset/Charset.h"
 #include "common/chart/CChartCtrl.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/rmon/CRMonRepDlg.h"
 #include "manager/rmon/CRmonDlg.h"
 #include "manager/rmon/RmonReportKinds.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/LogsDialogs.h"
 #include "platform/ProgramFolder.h"
 #include "tests/manager/rmon/RmonReportTestEnv.h"
 #include "tests/support/TestPaths.h"

@@ -3,11 +3,11 @@
 // charts are checked against snmpwalk of the same tables.
 #include "common/charset/Charset.h"
 #include "common/chart/CChartCtrl.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/CRMonRepDlg.h"
 #include "manager/rmon/CRmonDlg.h"
 #include "manager/rmon/RmonReportKinds.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/LogsDialogs.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/manager/netsvc/NetnsLab.h"
 #include "tests/support/ChartShot.h"

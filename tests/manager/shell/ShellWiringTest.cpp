@@ -39,8 +39,8 @@
 #include "manager/shell/CSetAck.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/CWavePlayer.h"
-#include "manager/shell/VirelMessageBox.h"
 #include "manager/shell/VirelScreens.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/manager/shell/ShellTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include "platform/ProgramFolder.h"
 
