@@ -126,8 +126,6 @@ public:
 
     // ---- CSV export of a report list (the list helpers are in manager/widgets/ListHelpers.h).
     void SaveListAsCsv(std::string strTitle, std::string strFileName, QTreeWidget& list) override;
-    // The CSV bytes of a list (CP932, CR LF); the export writes them.
-    static std::string ListCsvBytes(const std::string& strTitle, QTreeWidget& list);
     // Tests: the file name the save dialog would return (empty: cancelled).
     using FileChooser = std::function<QString(const QString& defaultName)>;
     void SetSaveFileChooser(FileChooser chooser) { m_saveFileChooser = std::move(chooser); }

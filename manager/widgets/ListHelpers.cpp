@@ -3,7 +3,9 @@
 
 #include "common/charset/Charset.h"
 #include "common/text/TextUtil.h"
+#include "platform/AtomicFile.h"
 
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -62,6 +64,18 @@ int Compare(const std::string& a, const std::string& b, int nKind) {
         return x.compare(y);
     }
     }
+}
+
+std::string Quoted(const std::string& text) {
+    // Quotes inside a cell are doubled, so every line keeps its number of cells.
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
 }
 
 } // namespace
@@ -144,4 +158,46 @@ QTreeWidgetItem* RowToEdit(QTreeWidget& list) {
         if (!pFirst || list.indexOfTopLevelItem(p) < list.indexOfTopLevelItem(pFirst))
             pFirst = p;
     return pFirst;
+}
+
+std::string ListCsvBytes(const std::string& strTitle, QTreeWidget& list) {
+    std::string text = Quoted(strTitle) + "\r\n";
+    const int nColumns = list.columnCount();
+    QTreeWidgetItem* pHeader = list.headerItem();
+    for (int i = 0; i < nColumns; ++i) {
+        if (i)
+            text += ",";
+        text += Quoted(pHeader ? pHeader->text(i).toStdString() : std::string());
+    }
+    text += "\r\n";
+    for (int r = 0; r < list.topLevelItemCount(); ++r) {
+        QTreeWidgetItem* pItem = list.topLevelItem(r);
+        for (int i = 0; i < nColumns; ++i) {
+            if (i)
+                text += ",";
+            text += Quoted(pItem->text(i).toStdString());
+        }
+        text += "\r\n";
+    }
+    return charset::Utf8ToCp932(text);
+}
+
+void SaveListAsCsv(const std::string& strTitle, const std::string& strFileName, QTreeWidget& list,
+                   const QString& strFolder, const CsvFileChooser& chooser) {
+    if (list.topLevelItemCount() == 0)
+        return;
+    QString path;
+    if (chooser) {
+        path = chooser(QString::fromStdString(strFileName));
+    } else {
+        QFileDialog dialog(list.window(), QString(), strFolder, QStringLiteral("CSV File (*.csv)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(QString::fromStdString(strFileName));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().front();
+    }
+    if (path.isEmpty())
+        return;
+    platform::WriteFileAtomic(path.toStdString(), ListCsvBytes(strTitle, list));
 }

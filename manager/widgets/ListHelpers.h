@@ -1,5 +1,9 @@
 #pragma once
-// The list helpers of the manager's report lists (QTreeWidgets without root decoration).
+// The list helpers of the manager's report lists (QTreeWidgets without root decoration) and
+// their CSV export.
+#include <QString>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,3 +21,11 @@ bool SortListColumn(QTreeWidget& list, int nColumn, int nKind);
 // The row an edit command works on: the current row when it is selected, else the first
 // selected row in list order; nullptr when nothing is selected.
 QTreeWidgetItem* RowToEdit(QTreeWidget& list);
+// The CSV bytes of a list (CP932, CR LF): the title, the column titles, then the rows.
+std::string ListCsvBytes(const std::string& strTitle, QTreeWidget& list);
+// Tests: the file name the save dialog would return (empty: cancelled).
+using CsvFileChooser = std::function<QString(const QString& defaultName)>;
+// Asks for a file (the dialog starting in strFolder, or chooser when set) and writes the list
+// there as CSV; an empty list writes nothing.
+void SaveListAsCsv(const std::string& strTitle, const std::string& strFileName, QTreeWidget& list,
+                   const QString& strFolder, const CsvFileChooser& chooser);

@@ -138,7 +138,7 @@ TEST_F(ShellLists, CsvHasTheTitleTheColumnsAndOneLineOfQuotedCellsPerRow) {
     QTreeWidget list;
     InitListView(list, {"名前  ", "値"});
     Fill(list, {{"a", "1"}, {"say \"hi\", ok", "2"}, {"", "日本語"}});
-    const std::string bytes = CVIRELApp::ListCsvBytes("ORVALEログ", list);
+    const std::string bytes = ListCsvBytes("ORVALEログ", list);
     EXPECT_EQ(charset::Cp932ToUtf8(bytes), "\"ORVALEログ\"\r\n"
                                            "\"名前  \",\"値\"\r\n"
                                            "\"a\",\"1\"\r\n"
