@@ -1,8 +1,8 @@
 #pragma once
 // The manager's application object: start-up and exit, the program folder, the state that lives
 // as long as the process (trap listener, icon table and image lists, polling catalog, DHCP
-// address maps, sub-map flag), the list helpers and the "Setup" settings commands. It is the
-// document's host and the engine's hooks.
+// address maps, sub-map flag), the CSV export of lists and the "Setup" settings commands. It is
+// the document's host, the engine's hooks and the screens' host (CScreenHost).
 #include "manager/model/CIconTable.h"
 #include "manager/model/CReceiverHost.h"
 #include "manager/model/CVIRELDoc.h"
