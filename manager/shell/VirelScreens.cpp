@@ -39,7 +39,6 @@
 #include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/widgets/CSnmpScreenHost.h"
-#include "manager/widgets/ListHelpers.h"
 #include "manager/widgets/LogsDialogs.h"
 #include "manager/widgets/MibToolsHost.h"
 #include "manager/widgets/VirelMessageBox.h"
@@ -59,16 +58,6 @@ public:
     }
     void MessageBox(QWidget* pParent, const QString& strText) override {
         VirelMessageBox(pParent, strText);
-    }
-    void AutoSizeColumns(QTreeWidget& list) override { ::AutoSizeColumns(list); }
-    void SortListColumn(QTreeWidget& list, int nColumn, int nKind) override {
-        ::SortListColumn(list, nColumn, nKind);
-    }
-    void InitListView(QTreeWidget& list, const QStringList& titles) override {
-        std::vector<std::string> texts;
-        for (const QString& title : titles)
-            texts.push_back(title.toStdString());
-        ::InitListView(list, texts);
     }
 
 private:

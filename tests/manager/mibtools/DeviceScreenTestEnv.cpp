@@ -1,7 +1,6 @@
 #include "tests/manager/mibtools/DeviceScreenTestEnv.h"
 
 #include "manager/shell/CVIRELApp.h"
-#include "manager/widgets/ListHelpers.h"
 #include "manager/widgets/MibToolsHost.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
@@ -10,14 +9,6 @@
 #include <QTreeWidget>
 
 namespace devicetest {
-
-void CSortingHost::AutoSizeColumns(QTreeWidget& list) {
-    ::AutoSizeColumns(list);
-}
-
-void CSortingHost::SortListColumn(QTreeWidget& list, int nColumn, int nKind) {
-    ::SortListColumn(list, nColumn, nKind);
-}
 
 bool CMapHost::RunPollingSetup(QWidget*, tagPollingSetupValues& values) {
     m_offered.push_back(values);

@@ -23,12 +23,8 @@ class QTreeWidgetItem;
 
 namespace devicetest {
 
-// The list helpers of the manager itself, so sorting kinds and directions are the real ones.
-class CSortingHost : public mibtest::CTestHost {
-public:
-    void AutoSizeColumns(QTreeWidget& list) override;
-    void SortListColumn(QTreeWidget& list, int nColumn, int nKind) override;
-};
+// The plain host already sorts with the manager's own list helpers (kinds and directions).
+using CSortingHost = mibtest::CTestHost;
 
 // A map with one node "host1" at 127.0.0.1 and the polling dialog answered with OK and the
 // level m_strLevel (or cancelled when m_bAccept is off).
