@@ -2,11 +2,7 @@
 """Checks the include layers of the sources: each folder includes only the layers below it.
 
 Prints every rule with the number of includes it judged and the number that cross it the wrong
-way, then each crossing with its file and line. Exits 1 when anything crosses.
-
-tools/layer-crossings.txt may list crossings that are known and being removed, one a line as
-`file: "include"` (the include as written, no line number); they are printed as known and do
-not fail the check. Empty, or without the file, every crossing fails."""
+way, then each crossing with its file and line. Exits 1 when anything crosses."""
 import os
 import re
 import subprocess
@@ -61,17 +57,7 @@ def sources():
     return [p for p in out if os.path.isfile(os.path.join(ROOT, p))]
 
 
-def known_crossings():
-    path = os.path.join(ROOT, "tools", "layer-crossings.txt")
-    if not os.path.exists(path):
-        return set()
-    with open(path, encoding="utf-8") as fh:
-        return {l.strip() for l in fh if l.strip() and not l.lstrip().startswith("#")}
-
-
 def main():
-    known = known_crossings()
-    allowed = []
     ours = set(COMMON + WIDGETS + AREAS + ["manager/shell", "manager", "panel", "traffic", "mibtable"])
     files = sources()
     counts = {r[0]: [0, 0] for r in RULES}
@@ -108,21 +94,16 @@ def main():
                 counts[rule[0]][0] += 1
                 if owner(target, rule[2]) is None:
                     counts[rule[0]][1] += 1
-                    if f'{rel}: "{name}"' in known:
-                        allowed.append(f'{rel}:{no}: known: {rule[0]}: "{name}"')
-                    else:
-                        crossings.append(f'{rel}:{no}: {rule[0]}: "{name}"')
+                    crossings.append(f'{rel}:{no}: {rule[0]}: "{name}"')
     width = max(len(k) for k in counts)
     for name, (seen, bad) in counts.items():
         print(f"{name:<{width}}  {seen:5d} includes  {bad:4d} crossing")
-    for c in allowed + crossings:
+    for c in crossings:
         print(c)
-    if allowed:
-        print(f"{len(allowed)} known crossings listed in tools/layer-crossings.txt")
     if crossings:
         print(f"{len(crossings)} includes cross a layer the wrong way")
         return 1
-    print("every include keeps its layer" + (" but the known ones" if allowed else ""))
+    print("every include keeps its layer")
     return 0
 
 

@@ -3,7 +3,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/mibtools/bench_mibtree_fill [runs]
 #include "common/snmp/SnmpLibrary.h"
-#include "manager/mibtools/CMibTree.h"
+#include "manager/widgets/CMibTree.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserProfile.h"
 #include "tests/support/TestPaths.h"

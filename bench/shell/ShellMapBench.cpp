@@ -37,7 +37,7 @@
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CMapListView.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"

@@ -2,9 +2,9 @@
 
 #include "common/chart/CChartCtrl.h"
 #include "common/viewergui/RunDialog.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>

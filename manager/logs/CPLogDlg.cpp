@@ -3,12 +3,12 @@
 #include "common/chart/CChartCtrl.h"
 #include "manager/logs/CSelChartSetDlg.h"
 #include "manager/logs/CSelPollDlg.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/logs/PollingRows.h"
 #include "manager/logs/logic/CLogStatistics.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +45,24 @@ CPLogDlg::CPLogDlg(QWidget* pParent, CVIRELDoc* pDoc) : QDialog(pParent), m_pDoc
 }
 
 CPLogDlg::~CPLogDlg() = default;
+
+tagPollingGraphMaker CPLogDlg::GraphMaker() {
+    tagPollingGraphMaker maker;
+    maker.make = [](QWidget* pScreen, CVIRELDoc* pDoc, std::vector<std::string> ids) -> QWidget* {
+        auto* pGraph = new CPLogDlg(pScreen, pDoc);
+        pGraph->m_idList = std::move(ids);
+        if (!pGraph->Create()) {
+            delete pGraph;
+            return nullptr;
+        }
+        return pGraph;
+    };
+    maker.shows = [](QWidget* pGraph, const std::vector<std::string>& ids) {
+        auto* pLog = qobject_cast<CPLogDlg*>(pGraph);
+        return pLog && pLog->m_idList == ids;
+    };
+    return maker;
+}
 
 bool CPLogDlg::Create() {
     if (!m_pDoc)

@@ -4,6 +4,7 @@
 // hour. Modeless: the opener sets m_idList, calls Create() and forgets it; the window deletes
 // itself when closed.
 #include "manager/logs/ChartFiles.h"
+#include "manager/widgets/CPollingGraphOpener.h"
 
 #include <QDialog>
 
@@ -32,6 +33,8 @@ public:
 
     // Builds and shows the window; false when it cannot be made.
     bool Create();
+    // How the screens open this graph (CPollingGraphOpener).
+    static tagPollingGraphMaker GraphMaker();
     void Refresh();
     void ComputeDataRange();
     void DrawChart();

@@ -1,9 +1,9 @@
 #include "manager/logs/CSelChartSetDlg.h"
 
 #include "common/viewergui/RunDialog.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

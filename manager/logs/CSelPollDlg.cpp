@@ -2,13 +2,14 @@
 
 #include "common/viewergui/RunDialog.h"
 #include "manager/logs/CPLogDlg.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/logs/PollingRows.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,8 @@
 
 bool CSelPollDlg::s_bSortDescending = false;
 
-CSelPollDlg::CSelPollDlg(QWidget* pParent, CVIRELDoc* pDoc) : QDialog(pParent), m_pDoc(pDoc) {
+CSelPollDlg::CSelPollDlg(QWidget* pParent, CVIRELDoc* pDoc)
+    : QDialog(pParent), m_pDoc(pDoc), m_graph(CPLogDlg::GraphMaker()) {
     setWindowTitle(QStringLiteral("ポーリング一覧"));
 }
 
@@ -118,7 +120,7 @@ void CSelPollDlg::FillList() {
         }
     }
     m_pList->sortItems(0, s_bSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    CVIRELApp::AutoSizeColumns(*m_pList);
+    AutoSizeColumns(*m_pList);
 }
 
 int CSelPollDlg::CollectTicked() {
@@ -209,7 +211,7 @@ CPLogDlg* CSelPollDlg::OnGraph() {
         if (!p.m_logList.empty())
             ids.push_back(p.m_strId);
     });
-    return m_graph.Open(this, m_pDoc, std::move(ids));
+    return qobject_cast<CPLogDlg*>(m_graph.Open(this, m_pDoc, std::move(ids)));
 }
 
 void CSelPollDlg::OnSetLevel() {
@@ -259,6 +261,6 @@ void CSelPollDlg::OnClearLog() {
 }
 
 void CSelPollDlg::OnExportCsv() {
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         pApp->SaveListAsCsv("ポーリング一覧", "POLLLIST.CSV", *m_pList);
 }

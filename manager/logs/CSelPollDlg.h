@@ -2,7 +2,7 @@
 // The polling list ("ポーリング一覧"): every polling of every node with its state and counters.
 // Manage mode edits, deletes, re-levels and clears pollings and opens their graph; select mode
 // hands back the polling ids of the ticked rows in m_idMap.
-#include "manager/logs/CPollingGraphOpener.h"
+#include "manager/widgets/CPollingGraphOpener.h"
 
 #include <QDialog>
 

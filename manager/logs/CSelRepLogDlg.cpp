@@ -1,13 +1,14 @@
 #include "manager/logs/CSelRepLogDlg.h"
 
 #include "common/viewergui/RunDialog.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/logs/PollingRows.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -64,7 +65,7 @@ void CSelRepLogDlg::FillList() {
         }
     }
     m_pList->sortItems(0, Qt::AscendingOrder);
-    CVIRELApp::AutoSizeColumns(*m_pList);
+    AutoSizeColumns(*m_pList);
 }
 
 void CSelRepLogDlg::OnApply() {

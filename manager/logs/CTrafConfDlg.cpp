@@ -2,9 +2,9 @@
 
 #include "common/viewer/CGraphDefinition.h"
 #include "common/viewergui/RunDialog.h"
-#include "manager/logs/LogsDialogs.h"
-#include "manager/mibtools/CMibTree.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>

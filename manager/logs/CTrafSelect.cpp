@@ -1,7 +1,7 @@
 #include "manager/logs/CTrafSelect.h"
 
 #include "common/viewergui/RunDialog.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QComboBox>

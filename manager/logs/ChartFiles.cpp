@@ -3,9 +3,9 @@
 #include "common/charset/Charset.h"
 #include "common/chart/CChartCtrl.h"
 #include "common/text/TextUtil.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/AtomicFile.h"
 
 #include <QApplication>

@@ -1,11 +1,12 @@
 #include "manager/logs/PollingRows.h"
 
 #include "common/charset/Charset.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/LogsDialogs.h"
 
 #include <QBoxLayout>
 #include <QTreeWidget>
@@ -20,7 +21,7 @@ const char* const kTitles[10] = {
 } // namespace
 
 CPollingRow::CPollingRow(const CPolling& p, bool bBlankOff) {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     const bool bOff = p.m_strLevel == "OFF";
     auto set = [&](int nColumn, const std::string& text, QVariant key) {
         setText(nColumn, QString::fromStdString(text));
@@ -75,8 +76,8 @@ std::string CPollingRow::PollingId() const {
 
 void InitPollingList(QTreeWidget& list) {
     std::vector<std::string> titles(std::begin(kTitles), std::end(kTitles));
-    if (CVIRELApp* pApp = GetVirelApp())
-        pApp->InitListView(list, titles);
+    if (CScreenHost* pApp = GetScreenHost())
+        InitListView(list, titles);
     list.setSortingEnabled(false);
 }
 

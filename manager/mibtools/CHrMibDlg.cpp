@@ -1,9 +1,9 @@
 #include "manager/mibtools/CHrMibDlg.h"
 
+#include "manager/mibtools/AddPollingToNode.h"
 #include "manager/mibtools/DeviceScreenLists.h"
-#include "manager/mibtools/MibToolsHost.h"
-#include "manager/mibtools/logic/AddPollingToNode.h"
 #include "manager/mibtools/logic/HrMibParser.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -2,13 +2,13 @@
 
 #include "common/chart/CChartCtrl.h"
 #include "common/text/TextUtil.h"
+#include "manager/mibtools/AddPollingToNode.h"
 #include "manager/mibtools/DeviceScreenLists.h"
-#include "manager/mibtools/MibToolsHost.h"
-#include "manager/mibtools/logic/AddPollingToNode.h"
-#include "manager/mibtools/logic/CSnmpScreenHost.h"
 #include "manager/mibtools/logic/DeviceMibRows.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/widgets/CSnmpScreenHost.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 #include "common/snmp/SnmpResultText.h"
 #include "common/viewergui/CSnmpFieldGroup.h"
 #include "common/viewergui/RunDialog.h"
-#include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/CSEListCtrl.h"
-#include "manager/mibtools/MibToolsHost.h"
 #include "manager/mibtools/logic/MibSetFile.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QApplication>
 #include <QComboBox>

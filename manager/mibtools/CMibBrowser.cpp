@@ -5,9 +5,9 @@
 #include "common/snmp/SnmpResultText.h"
 #include "common/text/TextUtil.h"
 #include "common/viewergui/CSnmpFieldGroup.h"
-#include "manager/mibtools/CMibTree.h"
-#include "manager/mibtools/MibBrowserPictures.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/MibBrowserPictures.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // bulk requests on demand), shows the answer as a name/value list or a table, checks a walk's
 // OID order, copies and dumps the list and turns a row into a polling of the node. A modeless
 // screen: open it with new, set the members (CModelessSnmpScreen's and those below), Create().
-#include "manager/mibtools/CModelessSnmpScreen.h"
 #include "manager/mibtools/logic/MibBrowserDump.h"
+#include "manager/widgets/CModelessSnmpScreen.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -2,8 +2,8 @@
 #include "manager/mibtools/CMibBrowser.h"
 
 #include "common/charset/Charset.h"
-#include "manager/mibtools/MibToolsHost.h"
-#include "manager/mibtools/logic/AddPollingToNode.h"
+#include "manager/mibtools/AddPollingToNode.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "platform/AtomicFile.h"
 
 #include <QClipboard>

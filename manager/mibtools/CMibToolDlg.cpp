@@ -3,10 +3,10 @@
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
 #include "common/viewergui/RunDialog.h"
-#include "manager/mibtools/CMibTree.h"
-#include "manager/mibtools/MibToolsHost.h"
 #include "manager/mibtools/logic/MibDescrFile.h"
 #include "manager/mibtools/logic/MibModuleSplitter.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 

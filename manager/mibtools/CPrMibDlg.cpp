@@ -1,8 +1,8 @@
 #include "manager/mibtools/CPrMibDlg.h"
 
 #include "manager/mibtools/DeviceScreenLists.h"
-#include "manager/mibtools/MibToolsHost.h"
 #include "manager/mibtools/logic/PrMibParser.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

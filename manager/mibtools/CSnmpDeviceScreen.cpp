@@ -1,8 +1,9 @@
 #include "manager/mibtools/CSnmpDeviceScreen.h"
 
+#include "common/snmp/SnmpModeNames.h"
 #include "common/viewergui/CSnmpFieldGroup.h"
-#include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // watched on the 500 ms progress timer, with the status line. A screen gives its root object,
 // its failure message, its parser and its button rule, and lays out its own lists below the
 // frame's controls (FrameLayout).
-#include "manager/mibtools/CModelessSnmpScreen.h"
+#include "manager/widgets/CModelessSnmpScreen.h"
 
 #include <QTimer>
 

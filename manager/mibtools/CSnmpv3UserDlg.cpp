@@ -3,7 +3,7 @@
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
 #include "common/viewergui/RunDialog.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QComboBox>
 #include <QGridLayout>

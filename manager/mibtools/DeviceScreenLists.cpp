@@ -1,7 +1,7 @@
 #include "manager/mibtools/DeviceScreenLists.h"
 
-#include "manager/mibtools/MibToolsHost.h"
-#include "manager/mibtools/logic/AddPollingToNode.h"
+#include "manager/mibtools/AddPollingToNode.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QTreeWidget>
 

@@ -4,8 +4,8 @@
 // runs silently (no sound, no balloon, no status line) and starts commands itself.
 //
 // The periodic jobs of other parts of the engine (mail queue, ARP watch, MAC-bound nodes, daily
-// jobs, node finder, syslog and DHCP queues) are called from the tick through here until the
-// document carries them.
+// jobs, node finder, syslog and DHCP queues) are called from the tick through here, so that a
+// program can replace them; the defaults run the document's own.
 #include <cstdint>
 #include <string>
 #include <vector>

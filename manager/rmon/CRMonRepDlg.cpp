@@ -2,7 +2,6 @@
 
 #include "common/chart/CChartCtrl.h"
 #include "common/viewergui/RunDialog.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/rmon/CRmonDlg.h"
 #include "manager/rmon/RmonEventLogReport.h"
@@ -13,8 +12,10 @@
 #include "manager/rmon/logic/RmonDistributionLists.h"
 #include "manager/rmon/logic/RmonReportKinds.h"
 #include "manager/rmon/logic/RmonRmon2Lists.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -221,7 +222,7 @@ void CRMonRepDlg::OnShow() {
 
 void CRMonRepDlg::OnCsvOut() {
     const tagRmonReportKind& kind = GetRmonReportKind(m_nKind);
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         pApp->SaveListAsCsv(kind.strCsvTitle, kind.strCsvFile, *m_pList);
 }
 
@@ -237,7 +238,7 @@ void CRMonRepDlg::OnSaveGraph() {
 }
 
 void CRMonRepDlg::OnColumnClick(int nColumn) {
-    CVIRELApp::SortListColumn(*m_pList, nColumn, GetRmonSortKind(m_nKind, nColumn));
+    SortListColumn(*m_pList, nColumn, GetRmonSortKind(m_nKind, nColumn));
 }
 
 RmonListCells CRMonRepDlg::ListCells() const {
@@ -258,9 +259,9 @@ RmonListCells CRMonRepDlg::ListCells() const {
 }
 
 void CRMonRepDlg::FillList(const tagRmonReportTable& table) {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (pApp) {
-        pApp->InitListView(*m_pList, table.titles);
+        InitListView(*m_pList, table.titles);
     } else {
         m_pList->clear();
         m_pList->setRootIsDecorated(false);
@@ -286,7 +287,7 @@ void CRMonRepDlg::FillList(const tagRmonReportTable& table) {
         items.append(pItem);
     }
     m_pList->addTopLevelItems(items);
-    CVIRELApp::AutoSizeColumns(*m_pList);
+    AutoSizeColumns(*m_pList);
 }
 
 tagRmonTableInput CRMonRepDlg::TableInput(const std::vector<std::string>* pLines) const {
@@ -295,7 +296,7 @@ tagRmonTableInput CRMonRepDlg::TableInput(const std::vector<std::string>* pLines
     input.pProtocolNames = m_pProbeDlg ? &m_pProbeDlg->m_ProtocolNames : nullptr;
     input.strSource = m_strSource;
     input.tProbeStart = m_tProbeStart;
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         input.vendor = [pApp](const std::string& mac) {
             return pApp->GetArpTable().GetVendor(mac);
         };

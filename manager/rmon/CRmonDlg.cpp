@@ -4,10 +4,10 @@
 #include "common/text/TextUtil.h"
 #include "common/viewergui/CSnmpFieldGroup.h"
 #include "common/viewergui/RunDialog.h"
-#include "manager/mibtools/MibBrowserPictures.h"
-#include "manager/mibtools/MibToolsHost.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/rmon/logic/RmonFormat.h"
+#include "manager/widgets/MibBrowserPictures.h"
+#include "manager/widgets/MibToolsHost.h"
 
 #include <QApplication>
 #include <QCheckBox>

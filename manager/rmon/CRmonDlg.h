@@ -6,7 +6,7 @@
 //
 // Opening: allocate with new, set the access members (host without a port from the map;
 // tests may give "addr:port") and m_pDoc, call Create(); the screen then owns itself.
-#include "manager/mibtools/CModelessSnmpScreen.h"
+#include "manager/widgets/CModelessSnmpScreen.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "manager/rmon/RmonMapCharts.h"
 
 #include "common/chart/CChartCtrl.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/RmonReportChartFrame.h"
+#include "manager/widgets/LogsDialogs.h"
 
 #include <map>
 #include <set>

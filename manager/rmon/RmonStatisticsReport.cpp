@@ -2,10 +2,10 @@
 
 #include "common/chart/CChartCtrl.h"
 #include "common/snmp/SnmpResultText.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/RmonReportChartFrame.h"
 #include "manager/rmon/logic/RmonReportLists.h"
 #include "manager/rmon/logic/RmonWalkLines.h"
+#include "manager/widgets/LogsDialogs.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

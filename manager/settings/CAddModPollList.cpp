@@ -5,8 +5,9 @@
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/PollingDefinitionText.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -47,7 +48,7 @@ CAddModPollList::CAddModPollList(QWidget* pParent) : QDialog(pParent) {
     connect(m_pGroup, &QComboBox::activated, this, [this] { FillMethodList(); });
     connect(m_pList, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
     connect(m_pList->header(), &QHeaderView::sectionClicked, this,
-            [this](int nColumn) { CVIRELApp::SortListColumn(*m_pList, nColumn, 0); });
+            [this](int nColumn) { SortListColumn(*m_pList, nColumn, 0); });
     connect(m_pAdd, &QPushButton::clicked, this, [this] { OnAddMethod(); });
     connect(m_pEdit, &QPushButton::clicked, this, [this] { OnEditMethod(); });
     connect(m_pDelete, &QPushButton::clicked, this, [this] { OnDeleteMethod(); });
@@ -88,10 +89,10 @@ int CAddModPollList::DoModal() {
 
 void CAddModPollList::OnInitDialog() {
     m_pGroup->clear();
-    if (CVIRELApp* pApp = GetVirelApp()) {
-        for (const auto& [name, value] : pApp->m_pollingGroups)
+    if (CScreenHost* pApp = GetScreenHost()) {
+        for (const auto& [name, value] : pApp->GetPollingGroups())
             m_pGroup->addItem(QString::fromStdString(name));
-        pApp->InitListView(*m_pList, {"グループ", "ポーリング  ", "ポーリング定義 "});
+        InitListView(*m_pList, {"グループ", "ポーリング  ", "ポーリング定義 "});
     }
     m_pGroup->addItem(kAllGroups);
     m_pGroup->setCurrentIndex(m_pGroup->count() - 1);
@@ -127,12 +128,12 @@ bool CAddModPollList::ReadControls() {
 void CAddModPollList::FillMethodList() {
     ReadControls();
     m_pList->clear();
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (pApp) {
         // The filter compares text, so a group also lists the groups whose names begin with it.
         const bool bAll = m_strGroup.contains(kAllGroups);
         const std::string strFilter = "\t" + Std(m_strGroup);
-        for (const auto& [definition, value] : pApp->m_pollingCatalog) {
+        for (const auto& [definition, value] : pApp->GetPollingCatalog()) {
             if (!bAll && value.find(strFilter) == std::string::npos)
                 continue;
             const size_t tab = value.find('\t');
@@ -146,8 +147,8 @@ void CAddModPollList::FillMethodList() {
             pItem->setIcon(0, pApp->GetSmallIcon(Std(settings::MethodImageName(strDef, false))));
             m_pList->addTopLevelItem(pItem);
         }
-        CVIRELApp::AutoSizeColumns(*m_pList);
-        CVIRELApp::SortListColumn(*m_pList, 0, 0x80);
+        AutoSizeColumns(*m_pList);
+        SortListColumn(*m_pList, 0, 0x80);
     }
     OnSelectionChanged();
 }
@@ -168,7 +169,7 @@ void CAddModPollList::OnSelectionChanged() {
 }
 
 void CAddModPollList::OnAddMethod() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (!pApp)
         return;
     ReadControls();
@@ -178,18 +179,18 @@ void CAddModPollList::OnAddMethod() {
     if (dlg.DoModal() != IDOK || dlg.m_strDefinition.isEmpty() || dlg.m_strName.isEmpty())
         return;
     const std::string strDef = Std(dlg.m_strDefinition);
-    if (pApp->m_pollingCatalog.count(strDef)) {
+    if (pApp->GetPollingCatalog().count(strDef)) {
         VirelMessageBox(this, QStringLiteral("既に登録されているポーリングです。"));
         return;
     }
-    pApp->m_pollingCatalog[strDef] = Std(dlg.m_strName) + "\t" + Std(dlg.m_strGroup);
+    pApp->GetPollingCatalog()[strDef] = Std(dlg.m_strName) + "\t" + Std(dlg.m_strGroup);
     // A new group is offered at once, as the method list does.
-    pApp->m_pollingGroups[Std(dlg.m_strGroup)] = "ON";
+    pApp->GetPollingGroups()[Std(dlg.m_strGroup)] = "ON";
     FillMethodList();
 }
 
 void CAddModPollList::OnEditMethod() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     QTreeWidgetItem* pItem = FirstSelected();
     if (!pApp || !pItem)
         return;
@@ -203,27 +204,27 @@ void CAddModPollList::OnEditMethod() {
         return;
     const std::string strDef = Std(dlg.m_strDefinition);
     if (strDef != strOld) {
-        if (pApp->m_pollingCatalog.count(strDef)) {
+        if (pApp->GetPollingCatalog().count(strDef)) {
             VirelMessageBox(this, QStringLiteral("既に登録されているポーリングです。"));
             return;
         }
-        pApp->m_pollingCatalog.erase(strOld);
+        pApp->GetPollingCatalog().erase(strOld);
     }
-    pApp->m_pollingCatalog[strDef] = Std(dlg.m_strName) + "\t" + Std(dlg.m_strGroup);
+    pApp->GetPollingCatalog()[strDef] = Std(dlg.m_strName) + "\t" + Std(dlg.m_strGroup);
     // A new group is offered at once, as the method list does.
-    pApp->m_pollingGroups[Std(dlg.m_strGroup)] = "ON";
+    pApp->GetPollingGroups()[Std(dlg.m_strGroup)] = "ON";
     FillMethodList();
 }
 
 void CAddModPollList::OnDeleteMethod() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     QTreeWidgetItem* pItem = FirstSelected();
     if (!pApp || !pItem)
         return;
     if (VirelMessageBox(this, QStringLiteral("ポーリングを削除しますか?"),
                         MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    pApp->m_pollingCatalog.erase(Std(pItem->text(2)));
+    pApp->GetPollingCatalog().erase(Std(pItem->text(2)));
     delete pItem;
     OnSelectionChanged();
 }

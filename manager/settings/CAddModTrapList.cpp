@@ -5,7 +5,7 @@
 #include "manager/settings/RuleActionControls.h"
 #include "manager/settings/RuleProgramFile.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>

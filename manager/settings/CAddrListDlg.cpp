@@ -3,11 +3,11 @@
 #include "common/text/TextUtil.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CArpTable.h"
-#include "manager/settings/AppAddressTables.h"
 #include "manager/settings/SaveFileName.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/CShiftJisXmlWriter.h"
-#include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -66,7 +66,7 @@ CAddrListDlg::CAddrListDlg(QWidget* pParent) : QDialog(pParent) {
 CVIRELDoc* CAddrListDlg::Doc() const {
     if (m_pDoc)
         return m_pDoc;
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     return pApp ? &pApp->GetDocument() : nullptr;
 }
 
@@ -83,9 +83,9 @@ void CAddrListDlg::OnInitDialog() {
     const std::vector<std::string> titles = {"IPアドレス      ", "ノード名        ",
                                              "MACアドレス       ", "ベンダー名          ",
                                              "DHCP情報        "};
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (pApp) {
-        pApp->InitListView(*m_pList, titles);
+        InitListView(*m_pList, titles);
     } else {
         QStringList labels;
         for (const std::string& t : titles)
@@ -96,10 +96,11 @@ void CAddrListDlg::OnInitDialog() {
     m_pList->setAllColumnsShowFocus(true);
     m_pList->clear();
     CVIRELDoc* pDoc = Doc();
-    if (pDoc) {
-        CArpTable& arp = settings::AppArpTable(*pDoc);
-        const auto& clients = settings::AppDhcpClientMap(*pDoc);
-        const auto& servers = settings::AppDhcpServerMap(*pDoc);
+    CScreenHost* pHost = GetScreenHost();
+    if (pDoc && pHost) {
+        CArpTable& arp = pHost->GetArpTable();
+        const auto& clients = pHost->GetDhcpClientMap();
+        const auto& servers = pHost->GetDhcpServerMap();
         for (const auto& [name, pObject] : pDoc->m_objectMap) {
             if (!pObject || !pObject->IsNode())
                 continue;
@@ -127,7 +128,7 @@ void CAddrListDlg::OnInitDialog() {
     }
     Sort(0);
     m_pDhcpClear->setEnabled(false);
-    CVIRELApp::AutoSizeColumns(*m_pList);
+    AutoSizeColumns(*m_pList);
 }
 
 void CAddrListDlg::Sort(int nColumn) {
@@ -166,11 +167,11 @@ void CAddrListDlg::OnClickList() {
 
 void CAddrListDlg::OnDhcpClear() {
     m_pDhcpClear->setEnabled(false);
-    CVIRELDoc* pDoc = Doc();
-    if (!pDoc)
+    CScreenHost* pHost = GetScreenHost();
+    if (!pHost)
         return;
-    auto& clients = settings::AppDhcpClientMap(*pDoc);
-    auto& servers = settings::AppDhcpServerMap(*pDoc);
+    auto& clients = pHost->GetDhcpClientMap();
+    auto& servers = pHost->GetDhcpServerMap();
     for (QTreeWidgetItem* pItem : m_pList->selectedItems()) {
         if (pItem->text(4).isEmpty())
             continue;
@@ -187,7 +188,7 @@ void CAddrListDlg::OnDhcpClear() {
 void CAddrListDlg::OnCsv() {
     if (m_pList->topLevelItemCount() == 0)
         return;
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         pApp->SaveListAsCsv("ORVALEアドレス管理表", "orvaleaddr.csv", *m_pList);
 }
 

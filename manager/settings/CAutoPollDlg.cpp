@@ -2,7 +2,8 @@
 
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -28,12 +29,12 @@ int CAutoPollDlg::DoModal() {
 }
 
 void CAutoPollDlg::OnInitDialog() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (!pApp)
         return;
-    pApp->InitListView(*m_pList, {"追加するグループにチェック"});
+    InitListView(*m_pList, {"追加するグループにチェック"});
     int nTop = 0;
-    for (const auto& [name, value] : pApp->m_pollingGroups) {
+    for (const auto& [name, value] : pApp->GetPollingGroups()) {
         auto* pItem = new QTreeWidgetItem();
         pItem->setText(0, QString::fromStdString(name));
         pItem->setFlags(pItem->flags() | Qt::ItemIsUserCheckable);
@@ -48,7 +49,7 @@ void CAutoPollDlg::OnInitDialog() {
             m_pList->addTopLevelItem(pItem);
         }
     }
-    CVIRELApp::AutoSizeColumns(*m_pList);
+    AutoSizeColumns(*m_pList);
 }
 
 bool CAutoPollDlg::OnOK() {

@@ -4,7 +4,8 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/settings/CWeekHours.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
 #include "platform/ProgramFolder.h"
 
 #include <QComboBox>
@@ -93,8 +94,8 @@ int CBHDlg::DoModal() {
 }
 
 void CBHDlg::OnInitDialog() {
-    if (CVIRELApp* pApp = GetVirelApp())
-        pApp->InitListView(*m_pList, {"日付", "適用パターン", "説明"});
+    if (CScreenHost* pApp = GetScreenHost())
+        InitListView(*m_pList, {"日付", "適用パターン", "説明"});
     else
         m_pList->setHeaderLabels({"日付", "適用パターン", "説明"});
     m_specialDays = m_doc.m_specialDays;
@@ -107,7 +108,7 @@ void CBHDlg::OnInitDialog() {
 
 void CBHDlg::BuildList() {
     m_pList->clear();
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     for (const auto& [strDate, strValue] : m_specialDays) {
         const size_t tab = strValue.find('\t');
         if (tab == std::string::npos)
@@ -126,8 +127,8 @@ void CBHDlg::BuildList() {
         m_pList->addTopLevelItem(pItem);
     }
     // Ascending by date text (0x80: start ascending).
-    CVIRELApp::SortListColumn(*m_pList, 0, 0x80);
-    CVIRELApp::AutoSizeColumns(*m_pList);
+    SortListColumn(*m_pList, 0, 0x80);
+    AutoSizeColumns(*m_pList);
 }
 
 void CBHDlg::OnAdd() {

@@ -7,8 +7,9 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/settings/logic/FormatText.h"
 #include "manager/settings/logic/InterfacePolicy.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QButtonGroup>
@@ -114,13 +115,13 @@ CDiscover::CDiscover(CVIRELDoc& doc, QWidget* pParent) : QDialog(pParent), m_doc
 CDiscover::~CDiscover() {
     m_pTimer->stop();
     CancelAll();
-    if (CVIRELApp* pApp = GetVirelApp()) {
+    if (CScreenHost* pApp = GetScreenHost()) {
         if (pApp->m_pDiscoverWnd == this)
             pApp->m_pDiscoverWnd = nullptr;
     }
 }
 
-CDiscover* CDiscover::Open(CVIRELApp& app, int x, int y, QWidget* pParent) {
+CDiscover* CDiscover::Open(CScreenHost& app, int x, int y, QWidget* pParent) {
     if (app.m_pDiscoverWnd)
         return dynamic_cast<CDiscover*>(app.m_pDiscoverWnd);
     const CVIRELDoc& doc = app.GetDocument();
@@ -245,11 +246,11 @@ void CDiscover::OnInitDialog() {
     m_nSource = 0;
     m_bUseDns = 1;
     m_nSpeed = 3;
-    if (CVIRELApp* pApp = GetVirelApp()) {
-        pApp->InitListView(*m_pResult, {Padded("IPｱﾄﾞﾚｽ", 14), Padded("ﾉｰﾄﾞ名", 12),
-                                        Padded("sysObjectID", 21), Padded("sysName", 10),
-                                        Padded("sysContact", 11), Padded("sysLocation", 12),
-                                        Padded("ifTable", 17), Padded("ipAddrTable", 21)});
+    if (CScreenHost* pApp = GetScreenHost()) {
+        InitListView(*m_pResult,
+                     {Padded("IPｱﾄﾞﾚｽ", 14), Padded("ﾉｰﾄﾞ名", 12), Padded("sysObjectID", 21),
+                      Padded("sysName", 10), Padded("sysContact", 11), Padded("sysLocation", 12),
+                      Padded("ifTable", 17), Padded("ipAddrTable", 21)});
     } else {
         m_pResult->setColumnCount(kColCount);
     }
@@ -466,7 +467,7 @@ void CDiscover::CollectEcho() {
         pItem->setText(kColAddress, QString::fromStdString(pEntry->m_strAddress));
         pItem->setData(kColAddress, Qt::UserRole,
                        ParseAddress(QString::fromStdString(pEntry->m_strAddress)));
-        if (CVIRELApp* pApp = GetVirelApp())
+        if (CScreenHost* pApp = GetScreenHost())
             pItem->setIcon(0, pApp->GetSmallIcon("UNKOWN"));
         m_pResult->insertTopLevelItem(0, pItem);
         m_probeQueue.push_back(pEntry->m_strAddress);
@@ -500,7 +501,7 @@ void CDiscover::CollectRequests(std::vector<tagRequest>& requests, RequestKind k
             };
             if (kind == kSysProbe) {
                 ++m_nSnmp;
-                if (CVIRELApp* pApp = GetVirelApp())
+                if (CScreenHost* pApp = GetScreenHost())
                     pItem->setIcon(0, pApp->GetSmallIcon("NORMAL"));
                 set(kColSysOid, GetValueText(strResult, "sysObjectID.0"));
                 set(kColSysName, GetValueText(strResult, "sysName.0"));

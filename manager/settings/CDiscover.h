@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class CVIRELApp;
+class CScreenHost;
 class CVIRELDoc;
 class QCheckBox;
 class QComboBox;
@@ -52,7 +52,7 @@ public:
 
     // The canvas command: opens the window with the map's SNMP defaults and the origin for the
     // new nodes, unless the application already holds one. Returns the open window.
-    static CDiscover* Open(CVIRELApp& app, int x, int y, QWidget* pParent = nullptr);
+    static CDiscover* Open(CScreenHost& app, int x, int y, QWidget* pParent = nullptr);
 
     bool UpdateData(bool bSave);
     // "開始" / "停止".

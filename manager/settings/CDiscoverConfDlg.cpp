@@ -3,8 +3,8 @@
 #include "common/files/PrivateProfile.h"
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QComboBox>
@@ -95,7 +95,7 @@ void CDiscoverConfDlg::UpdateData(bool bSave) {
 }
 
 void CDiscoverConfDlg::ShowIcon() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     const QPixmap image =
         pApp ? pApp->GetLargeImage(pApp->GetIconIndex(m_strIcon.toStdString())) : QPixmap();
     if (image.isNull())

@@ -4,7 +4,8 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/settings/logic/FormatText.h"
 #include "manager/settings/logic/FoundNodeText.h"
-#include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -16,7 +17,7 @@ void CDiscover::AddFoundNodes() {
     m_nOutstanding = 0;
     RefreshProgress();
     m_pTimer->stop();
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     const settings::tagFoundSnmp snmp{m_nSnmpMode, m_strComOrUser.toStdString(),
                                       m_strPasswd.toStdString()};
     int n = 0;
@@ -61,6 +62,6 @@ void CDiscover::AddFoundNodes() {
                                   m_strListName.toStdString().c_str(), m_nFound, m_nSnmp, n));
     m_pSpeed->setEnabled(true);
     m_pStart->setText(QStringLiteral("開始"));
-    CVIRELApp::AutoSizeColumns(*m_pResult);
+    AutoSizeColumns(*m_pResult);
     m_bRunning = false;
 }

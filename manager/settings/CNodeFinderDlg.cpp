@@ -3,7 +3,7 @@
 #include "common/text/TextUtil.h"
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

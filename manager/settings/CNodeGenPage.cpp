@@ -8,8 +8,8 @@
 #include "manager/settings/CDiscoverConfDlg.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/NodePageSnmp.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
@@ -201,7 +201,7 @@ void CNodeGenPage::LoadFromNode() {
     m_strName = Q(node.m_strName);
     m_strAddress = Q(node.m_strAddress);
     m_strMacAddr = Q(node.m_strMacAddr);
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         m_strVendor = Q(pApp->GetArpTable().GetVendor(node.m_strMacAddr));
     m_nAddrMode = node.m_nAddrMode;
     m_strIcon = Q(node.m_strIcon);
@@ -299,7 +299,7 @@ void CNodeGenPage::OnSnmpModeChange() {
 }
 
 void CNodeGenPage::ShowIcon() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (!pApp) {
         m_pIconField->clear();
         return;
@@ -317,7 +317,7 @@ void CNodeGenPage::OnChangeIcon() {
 }
 
 bool CNodeGenPage::OnReread() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (!pApp)
         return false;
     // What the user typed last is what he wants asked.
@@ -346,7 +346,7 @@ void CNodeGenPage::OnRereadTimer() {
         m_strLocation = Q(GetValueText(strResult, "sysLocation.0"));
         m_strSysOid = Q(GetValueText(strResult, "sysObjectID.0"));
         UpdateData(false);
-        if (CVIRELApp* pApp = GetVirelApp())
+        if (CScreenHost* pApp = GetScreenHost())
             pApp->GetDocument().AddEventLog(0, 1, Std(m_strName), "再取得実施");
     }
     m_snmp.Reset();
@@ -383,7 +383,7 @@ bool CNodeGenPage::OnKillActive() {
     if (m_strName.isEmpty())
         return fail("ノード名を入力してください。");
     if (m_bNewNode || m_strName != m_strOldName) {
-        CVIRELApp* pApp = GetVirelApp();
+        CScreenHost* pApp = GetScreenHost();
         if (pApp && pApp->GetDocument().ObjectExists(Std(m_strName)))
             return fail("ノード名はすでに使われています。");
     }
@@ -397,7 +397,7 @@ bool CNodeGenPage::OnKillActive() {
 }
 
 void CNodeGenPage::OnOK() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (!m_pNode || !pApp)
         return;
     CNodeNetwork& node = *m_pNode;

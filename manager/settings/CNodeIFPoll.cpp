@@ -7,8 +7,9 @@
 #include "manager/settings/CAddModPollList.h"
 #include "manager/settings/CPollingSetupDlg.h"
 #include "manager/settings/DialogControls.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -47,7 +48,7 @@ int NumberOf(const QString& s) {
 } // 0 for a non-number
 
 void SetIcon(QTreeWidgetItem* pItem, const QString& strLevel) {
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         pItem->setIcon(0, pApp->GetSmallIcon(Std(strLevel)));
 }
 
@@ -143,9 +144,9 @@ void CNodeIFPoll::BuildControls() {
     connect(m_pIfList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditInterface(); });
     connect(m_pPollList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditPolling(); });
     connect(m_pIfList->header(), &QHeaderView::sectionClicked, this,
-            [this](int n) { CVIRELApp::SortListColumn(*m_pIfList, n, 0); });
+            [this](int n) { SortListColumn(*m_pIfList, n, 0); });
     connect(m_pPollList->header(), &QHeaderView::sectionClicked, this,
-            [this](int n) { CVIRELApp::SortListColumn(*m_pPollList, n, 0); });
+            [this](int n) { SortListColumn(*m_pPollList, n, 0); });
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(settings::MakeListGroup(this, QStringLiteral("インターフェイス"), m_pIfList,
@@ -157,14 +158,14 @@ void CNodeIFPoll::BuildControls() {
 
 void CNodeIFPoll::OnInitDialog() {
     BuildControls();
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (!pApp)
         return;
-    pApp->InitListView(*m_pIfList, {"監視ﾚﾍﾞﾙ", "IPｱﾄﾞﾚｽ", "I/F種別", "I/F説明", "動作状態監視MIB",
-                                    "正常値：異常値", "運用状態監視MIB", "ｲﾈｰﾌﾞﾙ値:ﾃﾞｨｽｴｰﾌﾞﾙ値",
-                                    "ポーリング間隔(秒）"});
-    pApp->InitListView(*m_pPollList, {"監視ﾚﾍﾞﾙ", "ポーリング", "ポーリング定義          ",
-                                      "LOG保存", "ポーリング間隔(秒）"});
+    InitListView(*m_pIfList,
+                 {"監視ﾚﾍﾞﾙ", "IPｱﾄﾞﾚｽ", "I/F種別", "I/F説明", "動作状態監視MIB", "正常値：異常値",
+                  "運用状態監視MIB", "ｲﾈｰﾌﾞﾙ値:ﾃﾞｨｽｴｰﾌﾞﾙ値", "ポーリング間隔(秒）"});
+    InitListView(*m_pPollList, {"監視ﾚﾍﾞﾙ", "ポーリング", "ポーリング定義          ", "LOG保存",
+                                "ポーリング間隔(秒）"});
     m_pIfList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pPollList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (m_pNode) {
@@ -192,8 +193,8 @@ void CNodeIFPoll::OnInitDialog() {
             m_pPollList->addTopLevelItem(pItem);
         }
     }
-    CVIRELApp::AutoSizeColumns(*m_pIfList);
-    CVIRELApp::AutoSizeColumns(*m_pPollList);
+    AutoSizeColumns(*m_pIfList);
+    AutoSizeColumns(*m_pPollList);
 }
 
 bool CNodeIFPoll::eventFilter(QObject* pObject, QEvent* pEvent) {
@@ -234,7 +235,7 @@ void CNodeIFPoll::SetPollingRow(QTreeWidgetItem* pItem, const QString& strLevel,
 
 void CNodeIFPoll::OnNewInterface() {
     CAddModIFList dlg(this);
-    if (QTreeWidgetItem* pItem = CVIRELApp::RowToEdit(*m_pIfList)) {
+    if (QTreeWidgetItem* pItem = RowToEdit(*m_pIfList)) {
         FillFromRow(dlg, pItem);
         dlg.m_nInterval = 0;
     }
@@ -246,7 +247,7 @@ void CNodeIFPoll::OnNewInterface() {
 }
 
 void CNodeIFPoll::OnEditInterface() {
-    QTreeWidgetItem* pItem = CVIRELApp::RowToEdit(*m_pIfList);
+    QTreeWidgetItem* pItem = RowToEdit(*m_pIfList);
     if (!pItem)
         return;
     CAddModIFList dlg(this);
@@ -262,7 +263,7 @@ void CNodeIFPoll::OnDeleteInterfaces() {
 
 void CNodeIFPoll::OnNewPolling() {
     CAddModPollList dlg(this);
-    QTreeWidgetItem* pSelected = CVIRELApp::RowToEdit(*m_pPollList);
+    QTreeWidgetItem* pSelected = RowToEdit(*m_pPollList);
     dlg.m_strLevel = pSelected ? pSelected->text(kPollLevel) : QStringLiteral("OFF");
     dlg.m_nInterval = 0;
     dlg.m_nLogMode = 0;
@@ -281,7 +282,7 @@ void CNodeIFPoll::OnNewPolling() {
 }
 
 void CNodeIFPoll::OnEditPolling() {
-    QTreeWidgetItem* pItem = CVIRELApp::RowToEdit(*m_pPollList);
+    QTreeWidgetItem* pItem = RowToEdit(*m_pPollList);
     if (!pItem)
         return;
     CPollingSetupDlg dlg(this);
@@ -301,7 +302,7 @@ void CNodeIFPoll::OnDeletePollings() {
 }
 
 void CNodeIFPoll::OnOK() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     // The rows are final only once the scan and the tests stop adding to them.
     StopAutomatic();
     if (!m_pNode || !pApp)
@@ -314,7 +315,7 @@ void CNodeIFPoll::OnOK() {
 }
 
 void CNodeIFPoll::WriteInterfaces() {
-    CVIRELDoc& doc = GetVirelApp()->GetDocument();
+    CVIRELDoc& doc = GetScreenHost()->GetDocument();
     CNodeNetwork& node = *m_pNode;
     std::set<std::string> keys;
     for (int i = 0; i < m_pIfList->topLevelItemCount(); ++i) {
@@ -341,7 +342,7 @@ void CNodeIFPoll::WriteInterfaces() {
 }
 
 void CNodeIFPoll::WritePollings() {
-    CVIRELDoc& doc = GetVirelApp()->GetDocument();
+    CVIRELDoc& doc = GetScreenHost()->GetDocument();
     CNodeNetwork& node = *m_pNode;
     std::set<std::string> definitions;
     for (int i = 0; i < m_pPollList->topLevelItemCount(); ++i) {

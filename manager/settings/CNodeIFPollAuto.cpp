@@ -10,8 +10,8 @@
 #include "manager/settings/logic/FormatText.h"
 #include "manager/settings/logic/InterfacePolicy.h"
 #include "manager/settings/logic/NodePageSnmp.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,7 +70,7 @@ void CNodeIFPoll::BuildAutoControls(QVBoxLayout* pLayout) {
 }
 
 tagNodeSnmp CNodeIFPoll::RequestSettings() const {
-    const CVIRELDoc& doc = GetVirelApp()->GetDocument();
+    const CVIRELDoc& doc = GetScreenHost()->GetDocument();
     if (!m_pAddress)
         return m_pNode ? m_pNode->GetSnmpSettings(doc) : tagNodeSnmp{};
     auto text = [](const QString* p) { return p ? *p : QString(); };
@@ -94,7 +94,7 @@ void CNodeIFPoll::StopAutomatic() {
 // ---- Interface scan
 
 bool CNodeIFPoll::OnAutoInterfaces() {
-    if (!GetVirelApp() || !m_pIfPolicy)
+    if (!GetScreenHost() || !m_pIfPolicy)
         return false;
     m_nIfPolicy = std::max(0, m_pIfPolicy->currentIndex());
     const tagNodeSnmp snmp = RequestSettings();
@@ -122,7 +122,7 @@ void CNodeIFPoll::AppendInterfaceRow(const QString& strLevel, const QString& str
     pItem->setText(kIfAdminVar, "ifAdminStatus." + strIndex);
     pItem->setText(kIfAdminValues, QStringLiteral("1:2"));
     pItem->setText(kIfInterval, QStringLiteral("0"));
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         pItem->setIcon(0, pApp->GetSmallIcon(strLevel.toStdString()));
     m_pIfList->addTopLevelItem(pItem);
 }
@@ -178,7 +178,7 @@ void CNodeIFPoll::CollectAddressWalk() {
                 const QString strLevel =
                     Q(settings::InterfaceLevel(m_nIfPolicy, strAddress.toStdString(), 0));
                 pItem->setText(kIfLevel, strLevel);
-                if (CVIRELApp* pApp = GetVirelApp())
+                if (CScreenHost* pApp = GetScreenHost())
                     pItem->setIcon(0, pApp->GetSmallIcon(strLevel.toStdString()));
             }
         }
@@ -208,7 +208,7 @@ void CNodeIFPoll::AppendPollingRow(const QString& strLevel, const QString& strDe
 }
 
 void CNodeIFPoll::OnAutoPollings() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (!pApp || !m_pPollAuto)
         return;
     CAutoPollDlg dlg(this);
@@ -216,7 +216,7 @@ void CNodeIFPoll::OnAutoPollings() {
         return;
     m_tcpQueue.clear();
     m_mibQueue.clear();
-    for (const auto& [strDef, strValue] : pApp->m_pollingCatalog) {
+    for (const auto& [strDef, strValue] : pApp->GetPollingCatalog()) {
         const size_t tab = strValue.find('\t');
         if (tab == std::string::npos || !dlg.m_mapGroups.count(strValue.substr(tab + 1)))
             continue;
@@ -263,7 +263,7 @@ void CNodeIFPoll::OnTcpTimer() {
             if (m_tcp.m_nResult == 0) {
                 const std::string& strDef = m_tcpQueue.front();
                 AppendPollingRow(QStringLiteral("OFF"), Q(strDef),
-                                 Q(GetVirelApp()->GetPollingName(strDef)));
+                                 Q(GetScreenHost()->GetPollingName(strDef)));
             }
             m_tcpQueue.pop_front();
         }
@@ -315,7 +315,7 @@ void CNodeIFPoll::CollectTest() {
         return;
     const std::string strDef = m_mibQueue.front();
     m_mibQueue.pop_front();
-    const std::string strName = GetVirelApp()->GetPollingName(strDef);
+    const std::string strName = GetScreenHost()->GetPollingName(strDef);
     if (m_test.m_nError == CSnmpApi::kErrorNone) {
         const bool bIndexed = strDef.find("$i") != std::string::npos;
         for (const std::string& line : m_test.GetResultLines()) {

@@ -5,15 +5,14 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CWolSock.h"
-#include "manager/settings/AppAddressTables.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SaveFileName.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/FormatText.h"
-#include "manager/shell/CEventDispDlg.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/AtomicFile.h"
 
 #include <QCheckBox>
@@ -73,8 +72,8 @@ const std::vector<std::string> kPollTitles = {"状態",         "監視ﾚﾍﾞ
 const std::vector<std::string> kLogTitles = {"状態", "発生日時", "種別", "イベント"};
 
 void SetupList(QTreeWidget* pList, const std::vector<std::string>& titles) {
-    if (CVIRELApp* pApp = GetVirelApp()) {
-        pApp->InitListView(*pList, titles);
+    if (CScreenHost* pApp = GetScreenHost()) {
+        InitListView(*pList, titles);
     } else {
         QStringList labels;
         for (const std::string& t : titles)
@@ -87,7 +86,7 @@ void SetupList(QTreeWidget* pList, const std::vector<std::string>& titles) {
 }
 
 QIcon SmallIcon(const std::string& strKey) {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     return pApp ? pApp->GetSmallIcon(strKey) : QIcon();
 }
 
@@ -198,7 +197,7 @@ CNodeStateList::CNodeStateList(QWidget* pParent) : QDialog(pParent) {
     connect(m_pPollList->header(), &QHeaderView::sectionClicked, this,
             [this](int n) { OnPollHeader(n); });
     connect(m_pLogList->header(), &QHeaderView::sectionClicked, this,
-            [this](int n) { CVIRELApp::SortListColumn(*m_pLogList, n, 0); });
+            [this](int n) { SortListColumn(*m_pLogList, n, 0); });
 
     auto* pInfo = new QGroupBox(QStringLiteral("ノード情報"), this);
     auto* pForm = new QFormLayout();
@@ -253,8 +252,17 @@ CNodeStateList::CNodeStateList(QWidget* pParent) : QDialog(pParent) {
 CVIRELDoc* CNodeStateList::Doc() const {
     if (m_pDoc)
         return m_pDoc;
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     return pApp ? &pApp->GetDocument() : nullptr;
+}
+
+CNodeStateList::EventViewer& CNodeStateList::Viewer() {
+    static EventViewer viewer;
+    return viewer;
+}
+
+void CNodeStateList::SetEventViewer(EventViewer viewer) {
+    Viewer() = std::move(viewer);
 }
 
 void CNodeStateList::ResetSortDirection() {
@@ -286,7 +294,7 @@ void CNodeStateList::OnInitDialog() {
                                 m_pNode->m_nEngineBoots, m_pNode->m_nEngineTime)));
     UpdateStateView();
     for (QTreeWidget* p : {m_pIfList, m_pPollList, m_pLogList})
-        CVIRELApp::AutoSizeColumns(*p);
+        AutoSizeColumns(*p);
     const int nLimit = m_pIfList->width() / 4 - 32;
     if (nLimit > 0 && m_pIfList->columnWidth(2) > nLimit)
         m_pIfList->setColumnWidth(2, nLimit);
@@ -295,7 +303,7 @@ void CNodeStateList::OnInitDialog() {
 std::string CNodeStateList::PollingTitle(const CPolling& polling) const {
     if (!polling.m_strDescription.empty())
         return polling.m_strDescription;
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     return pApp ? pApp->GetPollingName(polling.m_strDefinition) : polling.m_strDefinition;
 }
 
@@ -392,10 +400,12 @@ void CNodeStateList::UpdateStateView() {
 
     m_pAck->setEnabled(bAck);
     m_pReason->setEnabled(bAck);
-    const std::string strMac = settings::AppArpTable(*pDoc).GetMacAddress(node.m_strAddress);
+    CScreenHost* pApp = GetScreenHost();
+    const std::string strMac =
+        pApp ? pApp->GetArpTable().GetMacAddress(node.m_strAddress) : std::string();
     m_pMac->setText(Q(strMac));
     m_pWol->setEnabled(!strMac.empty());
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (pApp)
         m_pStateIcon->setPixmap(pApp->GetLargeImage(pApp->GetIconIndex(node.GetStateKey())));
     UpdateButtons();
 }
@@ -451,7 +461,10 @@ std::string CNodeStateList::MakeDiagnosis(const CNodeNetwork& node, CVIRELDoc& d
         text += Format("%sに（再）起動された可能性があります。\n",
                        FormatLocal(tBoot, "%y/%m/%d %H:%M:%S").c_str());
     }
-    const auto& clients = settings::AppDhcpClientMap(doc);
+    // The application owns the DHCP address maps; without it there is nothing to tell.
+    static const CScreenHost::StringMap kNoAddresses;
+    CScreenHost* pHost = GetScreenHost();
+    const auto& clients = pHost ? pHost->GetDhcpClientMap() : kNoAddresses;
     if (auto it = clients.find(node.m_strAddress); it != clients.end()) {
         char szWord[256] = {};
         unsigned nTime = 0;
@@ -460,7 +473,7 @@ std::string CNodeStateList::MakeDiagnosis(const CNodeNetwork& node, CVIRELDoc& d
             text += Format("DHCPクライアントです。\n%sに%d回目のリクエストを送信しました。\n",
                            FormatLocal(nTime, "%Y/%m/%d %H:%M:%S").c_str(), nCount);
     }
-    const auto& servers = settings::AppDhcpServerMap(doc);
+    const auto& servers = pHost ? pHost->GetDhcpServerMap() : kNoAddresses;
     if (auto it = servers.find(node.m_strAddress); it != servers.end()) {
         unsigned nTime = 0;
         int nCount = 0;
@@ -638,12 +651,8 @@ void CNodeStateList::OnLogDoubleClick(QTreeWidgetItem* pItem) {
             pEntry = it->get();
             break;
         }
-    CEventDispDlg dlg(this);
-    dlg.m_pDoc = pDoc;
-    dlg.m_pBaseEvent = pEntry;
-    if (auto* pSameNode = dlg.findChild<QCheckBox*>(QStringLiteral("1240")))
-        pSameNode->setChecked(true);
-    dlg.DoModal();
+    if (Viewer())
+        Viewer()(this, *pDoc, *pEntry);
 }
 
 void CNodeStateList::OnIfHeader(int nColumn) {

@@ -8,11 +8,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "manager/logs/CPollingGraphOpener.h"
 #include "manager/model/CEventLog.h"
+#include "manager/widgets/CPollingGraphOpener.h"
 
 class CNodeNetwork;
 class CPolling;
@@ -57,6 +58,11 @@ public:
     static std::string MakeValueLogCsv(const std::string& strTitle, const CPolling& polling);
     // Resets the shared sort direction (the first click then sorts descending).
     static void ResetSortDirection();
+    // Shows one entry of the event list, the same node's filter set; the program installs its
+    // event dialog, without one a double click does nothing.
+    using EventViewer =
+        std::function<void(QWidget* pParent, CVIRELDoc& doc, const CEventLog& entry)>;
+    static void SetEventViewer(EventViewer viewer);
 
     CNodeNetwork* m_pNode = nullptr;
     CVIRELDoc* m_pDoc = nullptr; // the application's document when not set
@@ -87,6 +93,7 @@ public:
     QTreeWidget* m_pLogList = nullptr;
 
 private:
+    static EventViewer& Viewer();
     CVIRELDoc* Doc() const;
     CPolling* PollingOfRow(QTreeWidgetItem* pItem) const;
     std::vector<CPolling*> SelectedPollings() const;

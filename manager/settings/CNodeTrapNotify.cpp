@@ -7,8 +7,9 @@
 #include "manager/settings/CAddModAlarmList.h"
 #include "manager/settings/CAddModTrapList.h"
 #include "manager/settings/DialogControls.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -27,7 +28,7 @@ enum TrapColumn { kTrapLevel, kTrapOid, kTrapAction, kTrapParams, kTrapRegex };
 enum AlarmColumn { kAlarmLevel, kAlarmAction, kAlarmParams, kAlarmRegex };
 
 void SetIcon(QTreeWidgetItem* pItem, const std::string& strName) {
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         pItem->setIcon(0, pApp->GetSmallIcon(strName));
 }
 
@@ -74,7 +75,7 @@ void FillAlarmEditor(CAddModAlarmList& dlg, const QTreeWidgetItem* pItem) {
 // top, as a new rule is tried first; an edit changes the row to edit.
 template <class Editor, class Fill, class Set>
 void EditRuleRow(QWidget* pParent, QTreeWidget* pList, bool bNew, Fill fill, Set set) {
-    QTreeWidgetItem* pRow = CVIRELApp::RowToEdit(*pList);
+    QTreeWidgetItem* pRow = RowToEdit(*pList);
     if (!bNew && !pRow)
         return;
     Editor dlg(pParent);
@@ -87,7 +88,7 @@ void EditRuleRow(QWidget* pParent, QTreeWidget* pList, bool bNew, Fill fill, Set
         pList->insertTopLevelItem(0, pRow);
     }
     set(pRow, dlg);
-    CVIRELApp::AutoSizeColumns(*pList);
+    AutoSizeColumns(*pList);
 }
 
 } // namespace
@@ -133,11 +134,11 @@ void CNodeTrapNotify::BuildControls() {
 
 void CNodeTrapNotify::OnInitDialog() {
     BuildControls();
-    if (CVIRELApp* pApp = GetVirelApp()) {
-        pApp->InitListView(*m_pTrapList, {"監視ﾚﾍﾞﾙ", "snmpTrapOID", "ｱｸｼｮﾝ種別      ",
-                                          "ｱｸｼｮﾝ             ", "TRAP検索文字列    "});
-        pApp->InitListView(*m_pAlarmList, {"監視ﾚﾍﾞﾙ", "ｱｸｼｮﾝ種別      ", "ｱｸｼｮﾝ             ",
-                                           "LOG検索文字列    "});
+    if (CScreenHost* pApp = GetScreenHost()) {
+        InitListView(*m_pTrapList, {"監視ﾚﾍﾞﾙ", "snmpTrapOID", "ｱｸｼｮﾝ種別      ",
+                                    "ｱｸｼｮﾝ             ", "TRAP検索文字列    "});
+        InitListView(*m_pAlarmList,
+                     {"監視ﾚﾍﾞﾙ", "ｱｸｼｮﾝ種別      ", "ｱｸｼｮﾝ             ", "LOG検索文字列    "});
     }
     for (QTreeWidget* pList : {m_pTrapList, m_pAlarmList}) {
         pList->clear();
@@ -166,8 +167,8 @@ void CNodeTrapNotify::OnInitDialog() {
             m_pAlarmList->addTopLevelItem(pItem);
         }
     }
-    CVIRELApp::AutoSizeColumns(*m_pTrapList);
-    CVIRELApp::AutoSizeColumns(*m_pAlarmList);
+    AutoSizeColumns(*m_pTrapList);
+    AutoSizeColumns(*m_pAlarmList);
 }
 
 bool CNodeTrapNotify::OnCommand(int nCommand) {
@@ -266,6 +267,6 @@ void CNodeTrapNotify::OnOK() {
             rules::WriteAlarmLine(Std(p->text(kAlarmLevel)), Std(p->text(kAlarmAction)),
                                   Std(p->text(kAlarmParams)), Std(p->text(kAlarmRegex))));
     }
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         pApp->GetDocument().SetModifiedFlag();
 }

@@ -5,7 +5,7 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/FormatText.h"
-#include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/CScreenHost.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -209,7 +209,7 @@ void CPingSetup::OnTimer() {
 
 void CPingSetup::AddRow(const char* pszIcon, const std::string& strWhat, int nMs, bool bBar) {
     auto* pItem = new QTreeWidgetItem();
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         pItem->setIcon(0, pApp->GetSmallIcon(std::string(pszIcon)));
     pItem->setData(0, Qt::UserRole, QString::fromLatin1(pszIcon));
     pItem->setText(0, Q(Format("%d", m_nIndex + 1)));
@@ -304,7 +304,7 @@ void CPingSetup::Finish() {
     if (m_nRunMode == MODE_LINESPEED)
         LineSpeedTexts(m_dwLargest, m_nLargestSize, m_dwSmallest, m_nSmallestSize, m_nAnswers,
                        m_strResult, m_strEvent);
-    if (CVIRELApp* pApp = GetVirelApp())
+    if (CScreenHost* pApp = GetScreenHost())
         pApp->GetDocument().AddEventLog(0, 1, m_pName->text().toStdString(), m_strEvent);
     m_pResult->setText(Q(m_strResult));
 }

@@ -5,8 +5,9 @@
 #include "manager/settings/CPollMethodDlg.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/PollingDefinitionText.h"
-#include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -46,7 +47,7 @@ CPmListDlg::CPmListDlg(QWidget* pParent) : QDialog(pParent) {
     connect(m_pLoad, &QPushButton::clicked, this, [this] { OnLoadFile(); });
     connect(pClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_pList->header(), &QHeaderView::sectionClicked, this,
-            [this](int nColumn) { CVIRELApp::SortListColumn(*m_pList, nColumn, 0); });
+            [this](int nColumn) { SortListColumn(*m_pList, nColumn, 0); });
 
     auto* pButtons = new QHBoxLayout();
     for (QPushButton* p : {m_pAdd, m_pEdit, m_pDelete, m_pLoad})
@@ -64,17 +65,17 @@ int CPmListDlg::DoModal() {
 }
 
 void CPmListDlg::OnInitDialog() {
-    if (CVIRELApp* pApp = GetVirelApp())
-        pApp->InitListView(*m_pList, {"グループ", "ポーリング", "定義"});
+    if (CScreenHost* pApp = GetScreenHost())
+        InitListView(*m_pList, {"グループ", "ポーリング", "定義"});
     FillList();
 }
 
 void CPmListDlg::FillList() {
     m_pList->clear();
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (!pApp)
         return;
-    for (const auto& [definition, value] : pApp->m_pollingCatalog) {
+    for (const auto& [definition, value] : pApp->GetPollingCatalog()) {
         QString strName, strGroup;
         SplitValue(value, strName, strGroup);
         auto* pItem = new QTreeWidgetItem();
@@ -85,8 +86,8 @@ void CPmListDlg::FillList() {
         pItem->setIcon(0, pApp->GetSmallIcon(Std(settings::MethodImageName(strDef, true))));
         m_pList->addTopLevelItem(pItem);
     }
-    CVIRELApp::SortListColumn(*m_pList, 0, 0x80);
-    CVIRELApp::AutoSizeColumns(*m_pList);
+    SortListColumn(*m_pList, 0, 0x80);
+    AutoSizeColumns(*m_pList);
 }
 
 QTreeWidgetItem* CPmListDlg::FirstSelected() const {
@@ -98,7 +99,7 @@ QTreeWidgetItem* CPmListDlg::FirstSelected() const {
 }
 
 void CPmListDlg::OnAdd() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     if (!pApp)
         return;
     CPollMethodDlg dlg(this);
@@ -115,18 +116,18 @@ void CPmListDlg::OnAdd() {
     if (strDef.isEmpty())
         return;
     strDef.remove(QLatin1Char('\t'));
-    if (pApp->m_pollingCatalog.count(Std(strDef))) {
+    if (pApp->GetPollingCatalog().count(Std(strDef))) {
         VirelMessageBox(this, QStringLiteral("既に登録されているポーリングです。"));
         return;
     }
     strName.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    pApp->m_pollingCatalog[Std(strDef)] = Std(strName) + "\t" + Std(strGroup);
-    pApp->m_pollingGroups[Std(strGroup)] = "ON";
+    pApp->GetPollingCatalog()[Std(strDef)] = Std(strName) + "\t" + Std(strGroup);
+    pApp->GetPollingGroups()[Std(strGroup)] = "ON";
     FillList();
 }
 
 void CPmListDlg::OnEdit() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     QTreeWidgetItem* pItem = FirstSelected();
     if (!pApp || !pItem)
         return;
@@ -145,22 +146,22 @@ void CPmListDlg::OnEdit() {
     strDef.replace(QLatin1Char('\t'), QLatin1Char(' '));
     if (strDef != strOld) {
         // A definition that is already listed is refused without a word.
-        if (pApp->m_pollingCatalog.count(Std(strDef)))
+        if (pApp->GetPollingCatalog().count(Std(strDef)))
             return;
-        pApp->m_pollingCatalog.erase(Std(strOld));
+        pApp->GetPollingCatalog().erase(Std(strOld));
     }
     strName.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    pApp->m_pollingCatalog[Std(strDef)] = Std(strName) + "\t" + Std(strGroup);
-    pApp->m_pollingGroups[Std(strGroup)] = "ON";
+    pApp->GetPollingCatalog()[Std(strDef)] = Std(strName) + "\t" + Std(strGroup);
+    pApp->GetPollingGroups()[Std(strGroup)] = "ON";
     FillList();
 }
 
 void CPmListDlg::OnDelete() {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     QTreeWidgetItem* pItem = FirstSelected();
     if (!pApp || !pItem)
         return;
-    pApp->m_pollingCatalog.erase(Std(pItem->text(2).trimmed()));
+    pApp->GetPollingCatalog().erase(Std(pItem->text(2).trimmed()));
     delete pItem;
 }
 
@@ -173,7 +174,7 @@ void CPmListDlg::OnLoadFile() {
 }
 
 bool CPmListDlg::LoadFromFile(const QString& strPath) {
-    CVIRELApp* pApp = GetVirelApp();
+    CScreenHost* pApp = GetScreenHost();
     QFile file(strPath);
     if (!pApp || !file.open(QIODevice::ReadOnly))
         return false;
@@ -200,8 +201,8 @@ bool CPmListDlg::LoadFromFile(const QString& strPath) {
             continue;
         const qsizetype tab = strValue.indexOf(QLatin1Char('\t'));
         if (tab >= 0)
-            pApp->m_pollingGroups[Std(strValue.mid(tab + 1))] = "ON";
-        pApp->m_pollingCatalog[Std(strDef)] = Std(strValue);
+            pApp->GetPollingGroups()[Std(strValue.mid(tab + 1))] = "ON";
+        pApp->GetPollingCatalog()[Std(strDef)] = Std(strValue);
     }
     FillList();
     return true;

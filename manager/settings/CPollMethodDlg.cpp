@@ -3,7 +3,7 @@
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/PollingDefinitionText.h"
-#include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/CScreenHost.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -47,8 +47,8 @@ void CPollMethodDlg::OnInitDialog() {
     m_strDefinition = settings::DefinitionForEditing(m_strDefinition);
     UpdateData(false);
     QStringList groups;
-    if (CVIRELApp* pApp = GetVirelApp()) {
-        for (const auto& [name, value] : pApp->m_pollingGroups)
+    if (CScreenHost* pApp = GetScreenHost()) {
+        for (const auto& [name, value] : pApp->GetPollingGroups())
             groups.append(QString::fromStdString(name));
     }
     groups.sort();

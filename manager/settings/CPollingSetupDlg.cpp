@@ -3,7 +3,7 @@
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/PollingDefinitionText.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

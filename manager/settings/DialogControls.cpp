@@ -1,6 +1,6 @@
 #include "manager/settings/DialogControls.h"
 
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,10 +1,9 @@
 #include "manager/settings/SettingsHooks.h"
 
 #include "common/viewergui/RunDialog.h"
-#include "manager/mibtools/CMibTree.h"
 #include "manager/settings/CExecutableFilter.h"
-#include "manager/shell/CSymbolSelSheet.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDialog>
@@ -22,6 +21,10 @@ MibPicker& Picker() {
 SymbolChooser& Chooser() {
     static SymbolChooser chooser;
     return chooser;
+}
+SymbolSheet& Sheet() {
+    static SymbolSheet sheet;
+    return sheet;
 }
 FileOpener& Opener() {
     static FileOpener opener;
@@ -58,10 +61,11 @@ void SetSymbolChooser(SymbolChooser chooser) {
 QString ChooseSymbol(QWidget* pParent, const char* pszCaption, const QString& strCurrent) {
     if (Chooser())
         return Chooser()(pParent, strCurrent);
-    CSymbolSelSheet sheet(pszCaption, pParent);
-    if (sheet.DoModal() != IDOK)
-        return {};
-    return QString::fromStdString(sheet.GetSelectedSymbol());
+    return Sheet() ? Sheet()(pParent, pszCaption) : QString();
+}
+
+void SetSymbolSheet(SymbolSheet sheet) {
+    Sheet() = std::move(sheet);
 }
 
 QStringList ProgramFolderFiles(const char* pszFolder, const char* pszPattern) {

@@ -20,6 +20,10 @@ bool PickMibObject(QWidget* pParent, QString& strName);
 // The symbol selection sheet under a caption; the chosen name, empty when cancelled.
 using SymbolChooser = std::function<QString(QWidget* pParent, const QString& strCurrent)>;
 void SetSymbolChooser(SymbolChooser chooser);
+// The shell's symbol selection sheet, which the program installs (the chooser above, when set,
+// goes first); without either there is no choice.
+using SymbolSheet = std::function<QString(QWidget* pParent, const char* pszCaption)>;
+void SetSymbolSheet(SymbolSheet sheet);
 QString ChooseSymbol(QWidget* pParent, const char* pszCaption, const QString& strCurrent);
 
 // A file-open dialog; empty when cancelled.

@@ -2,7 +2,7 @@
 
 #include "common/viewergui/RunDialog.h"
 #include "manager/res/AppIcon.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/DialogButtons.h"
 #include "manager/shell/SymbolDialogRows.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "manager/shell/CCheckUpdateDlg.h"
 
 #include "manager/netsvc/CUpdateCheck.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/UserProfile.h"
 
 #include <QDesktopServices>

@@ -4,7 +4,7 @@
 #include "common/viewergui/RunDialog.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

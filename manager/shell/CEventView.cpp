@@ -5,6 +5,7 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/ListHelpers.h"
 
 #include <QHeaderView>
 
@@ -60,7 +61,7 @@ void CEventView::OnInitialUpdate() {
     m_entries.clear();
     m_keys.clear();
     if (CVIRELApp* pApp = GetVirelApp())
-        pApp->InitListView(*this, titles);
+        InitListView(*this, titles);
     setUpdatesEnabled(false);
     QList<QTreeWidgetItem*> rows;
     int n = 0;
@@ -68,7 +69,7 @@ void CEventView::OnInitialUpdate() {
          ++it, ++n)
         rows.append(MakeRow(**it));
     addTopLevelItems(rows);
-    CVIRELApp::AutoSizeColumns(*this);
+    AutoSizeColumns(*this);
     setUpdatesEnabled(true);
 }
 
@@ -108,7 +109,7 @@ void CEventView::AddEvent(const CEventLog& entry) {
     QTreeWidgetItem* pRow = MakeRow(entry);
     insertTopLevelItem(0, pRow);
     if (topLevelItemCount() == 1)
-        CVIRELApp::AutoSizeColumns(*this);
+        AutoSizeColumns(*this);
     // The columns were fitted to the rows of that moment: a later node name must not be cut.
     constexpr int kNodeColumn = 3;
     const int nNeed = fontMetrics().horizontalAdvance(pRow->text(kNodeColumn)) + 16;

@@ -1,7 +1,7 @@
 #include "manager/shell/CExeCmdDlg.h"
 
 #include "common/viewergui/RunDialog.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "manager/shell/CFolderDialog.h"
 
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

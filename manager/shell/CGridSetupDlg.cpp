@@ -2,7 +2,7 @@
 
 #include "common/viewergui/RunDialog.h"
 #include "manager/shell/DialogButtons.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

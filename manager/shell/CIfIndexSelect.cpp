@@ -7,7 +7,8 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/DialogButtons.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -126,12 +127,11 @@ void CIfIndexSelect::OnInitDialog() {
         pItem->setText(5, QStringLiteral("I/F不明の接続先"));
         pItem->setText(6, Q(peer("ANY")));
     }
-    CVIRELApp::AutoSizeColumns(*m_pList);
+    AutoSizeColumns(*m_pList);
 }
 
 void CIfIndexSelect::OnColumnClick(int nColumn) {
-    CVIRELApp::SortListColumn(*m_pList, nColumn,
-                              nColumn == kAddressColumn ? kSortAddress : kSortText);
+    SortListColumn(*m_pList, nColumn, nColumn == kAddressColumn ? kSortAddress : kSortText);
 }
 
 void CIfIndexSelect::OnOK() {

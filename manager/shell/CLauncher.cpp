@@ -6,7 +6,7 @@
 #include "manager/netsvc/CArpTable.h"
 #include "manager/shell/CExeCmdDlg.h"
 #include "manager/shell/SetupValues.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/CommandLine.h"
 #include "platform/ProgramFolder.h"
 

@@ -10,7 +10,8 @@
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/DesktopOpen.h"
 #include "manager/shell/SetupValues.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QAction>
@@ -243,7 +244,7 @@ void CMainFrame::showEvent(QShowEvent* pEvent) {
         m_bPendingThreeToOne = true;
         ApplyPaneSizes();
         // The views were filled before the window had its size.
-        CVIRELApp::AutoSizeColumns(*m_pEventView);
+        AutoSizeColumns(*m_pEventView);
         return;
     }
     ApplyPaneSizes();

@@ -15,7 +15,7 @@
 #include "manager/shell/CMapPainter.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/SetupValues.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -11,7 +11,7 @@
 #include "manager/shell/CMapPropertySheet.h"
 #include "manager/shell/CSetAck.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QMouseEvent>
 

@@ -5,7 +5,8 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CFolderDialog.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/ListHelpers.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -352,8 +353,8 @@ void CMapLogNotfyProperty::OnInitDialog() {
     if (m_pAlarmRules)
         for (const std::string& line : *m_pAlarmRules)
             AddAlarmRow(line);
-    CVIRELApp::AutoSizeColumns(*m_pTrapList);
-    CVIRELApp::AutoSizeColumns(*m_pAlarmList);
+    AutoSizeColumns(*m_pTrapList);
+    AutoSizeColumns(*m_pAlarmList);
     OnAuthModeChanged();
 }
 
@@ -377,7 +378,7 @@ void CMapLogNotfyProperty::EditRule(QTreeWidget& list, const RuleEditor& editor,
                                     void (*setRow)(QTreeWidgetItem&, const std::string&)) {
     if (!editor)
         return;
-    QTreeWidgetItem* pItem = bNew ? nullptr : CVIRELApp::RowToEdit(list);
+    QTreeWidgetItem* pItem = bNew ? nullptr : RowToEdit(list);
     if (!bNew && !pItem)
         return;
     std::string strLine = pItem ? lineOf(*pItem) : std::string();
@@ -388,7 +389,7 @@ void CMapLogNotfyProperty::EditRule(QTreeWidget& list, const RuleEditor& editor,
         list.insertTopLevelItem(0, pItem); // at the top: a new rule is tried first
     }
     setRow(*pItem, strLine);
-    CVIRELApp::AutoSizeColumns(list);
+    AutoSizeColumns(list);
 }
 
 void CMapLogNotfyProperty::OnNewTrapRule() {

@@ -9,7 +9,7 @@
 #include "manager/shell/CMapGenProperty.h"
 #include "manager/shell/CMapLogNotfyProperty.h"
 #include "manager/shell/DialogButtons.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "manager/shell/CSetAck.h"
 
 #include "common/viewergui/RunDialog.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

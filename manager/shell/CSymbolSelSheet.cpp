@@ -3,7 +3,7 @@
 #include "common/viewergui/RunDialog.h"
 #include "manager/shell/CSymbolSelPage.h"
 #include "manager/shell/DialogButtons.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "manager/shell/CSyssetupDlg.h"
 
 #include "common/viewergui/RunDialog.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "manager/shell/CSplash.h"
 #include "manager/shell/DesktopOpen.h"
 #include "manager/shell/SetupValues.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -33,6 +33,7 @@ CVIRELApp* GetVirelApp() {
 
 CVIRELApp::CVIRELApp() : CReceiverHost(m_doc), m_hooks(*this), m_profile(setup::kProgram) {
     g_pApp = this;
+    SetScreenHost(this);
     m_doc.SetHost(this);
     m_doc.SetMonitorHooks(&m_hooks);
     m_doc.SetArpTable(&m_arpTable);
@@ -49,6 +50,8 @@ CVIRELApp::~CVIRELApp() {
     m_doc.SetDhcpMaps(nullptr, nullptr);
     if (g_pApp == this)
         g_pApp = nullptr;
+    if (GetScreenHost() == this)
+        SetScreenHost(nullptr);
 }
 
 std::string CVIRELApp::GetAppDir() {

@@ -1,14 +1,15 @@
 #pragma once
 // The manager's application object: start-up and exit, the program folder, the state that lives
 // as long as the process (trap listener, icon table and image lists, polling catalog, DHCP
-// address maps, sub-map flag), the list helpers and the "Setup" settings commands. It is the
-// document's host and the engine's hooks.
+// address maps, sub-map flag), the CSV export of lists and the "Setup" settings commands. It is
+// the document's host, the engine's hooks and the screens' host (CScreenHost).
 #include "common/files/StringMapArchive.h"
 #include "manager/model/CIconTable.h"
 #include "manager/model/CReceiverHost.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/netsvc/CArpTable.h"
 #include "manager/shell/CShellMonitorHooks.h"
+#include "manager/widgets/CScreenHost.h"
 #include "platform/UserProfile.h"
 
 #include <QIcon>
@@ -33,7 +34,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-class CVIRELApp : public CReceiverHost {
+class CVIRELApp : public CReceiverHost, public CScreenHost {
 public:
     // What the start-up runs; tests leave out the slow or shared parts.
     struct tagStartOptions {
@@ -55,7 +56,7 @@ public:
     // The program folder with a trailing '/'.
     std::string GetAppDir();
     // Where the file dialogs start: the open map's folder, else the program folder.
-    QString GetDialogFolder() const;
+    QString GetDialogFolder() const override;
 
     // ---- Document: the framework's new, open, save and close.
     bool OnFileNew();
@@ -65,7 +66,7 @@ public:
     bool OnFileSaveAs();
     // Asks to save a modified map; false when the user cancelled.
     bool SaveModified();
-    CVIRELDoc& GetDocument() { return m_doc; }
+    CVIRELDoc& GetDocument() override { return m_doc; }
     CMainFrame* GetMainFrame() const { return m_pMainWnd.get(); }
     platform::CUserProfile& GetProfile() { return m_profile; }
     platform::CRecentFileList& GetRecentFiles() { return *m_pRecentFiles; }
@@ -97,38 +98,34 @@ public:
     void ShowMessage(const std::string& strText) override;
     bool AskYesNo(const std::string& strText) override;
     bool GetMainWindowRect(tagRect& rc) const override;
-    CArpTable& GetArpTable() { return m_arpTable; }
+    CArpTable& GetArpTable() override { return m_arpTable; }
+    StringMap& GetDhcpClientMap() override { return m_dhcpClientMap; }
+    StringMap& GetDhcpServerMap() override { return m_dhcpServerMap; }
 
     // ---- Icon table.
     bool LoadIcons(const std::string& strFolder);
-    int GetIconIndex(const std::string& strName) const;
-    QIcon GetSmallIcon(int nIndex) const;
+    int GetIconIndex(const std::string& strName) const override;
+    QIcon GetSmallIcon(int nIndex) const override;
     QIcon GetSmallIcon(const std::string& strName) const {
         return GetSmallIcon(GetIconIndex(strName));
     }
-    QPixmap GetLargeImage(int nIndex) const;
+    QPixmap GetLargeImage(int nIndex) const override;
     int GetIconCount() const { return static_cast<int>(m_largeImages.size()); }
 
     // ---- Polling catalog.
     int LoadPollingCatalog();
     void SavePollingCatalog();
-    std::string GetPollingName(const std::string& strDefinition) const;
+    std::string GetPollingName(const std::string& strDefinition) const override;
+    StringMap& GetPollingCatalog() override { return m_pollingCatalog; }
+    StringMap& GetPollingGroups() override { return m_pollingGroups; }
     // ---- sysObjectID table of [DISCOVER].
-    std::string GetDiscoverEntry(const std::string& strSysObjectId);
+    std::string GetDiscoverEntry(const std::string& strSysObjectId) override;
     // ---- DHCP address maps.
     static void LoadStringMap(const std::string& strPath, StringMap& map);
     static void SaveStringMap(const std::string& strPath, const StringMap& map);
 
-    // ---- List helpers (report lists are QTreeWidgets without root decoration).
-    void InitListView(QTreeWidget& list, const std::vector<std::string>& titles);
-    static void AutoSizeColumns(QTreeWidget& list);
-    static bool SortListColumn(QTreeWidget& list, int nColumn, int nKind);
-    // The row an edit command works on: the current row when it is selected, else the first
-    // selected row in list order; nullptr when nothing is selected.
-    static QTreeWidgetItem* RowToEdit(QTreeWidget& list);
-    void SaveListAsCsv(std::string strTitle, std::string strFileName, QTreeWidget& list);
-    // The CSV bytes of a list (CP932, CR LF); the export writes them.
-    static std::string ListCsvBytes(const std::string& strTitle, QTreeWidget& list);
+    // ---- CSV export of a report list (the list helpers are in manager/widgets/ListHelpers.h).
+    void SaveListAsCsv(std::string strTitle, std::string strFileName, QTreeWidget& list) override;
     // Tests: the file name the save dialog would return (empty: cancelled).
     using FileChooser = std::function<QString(const QString& defaultName)>;
     void SetSaveFileChooser(FileChooser chooser) { m_saveFileChooser = std::move(chooser); }
@@ -136,10 +133,9 @@ public:
     // Members the other screens use.
     StringMap m_dhcpClientMap;
     StringMap m_dhcpServerMap;
-    QWidget* m_pDiscoverWnd = nullptr;
     std::unordered_map<std::string, std::unique_ptr<CIconTable>> m_iconTable;
-    std::map<std::string, std::string> m_pollingCatalog;
-    std::map<std::string, std::string> m_pollingGroups;
+    StringMap m_pollingCatalog;
+    StringMap m_pollingGroups;
     // The steps start-up and exit went through, in order (for the tests).
     std::vector<std::string> m_steps;
 

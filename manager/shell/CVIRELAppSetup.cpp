@@ -5,7 +5,7 @@
 #include "manager/shell/CSyssetupDlg.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/SetupValues.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QMenu>
 

@@ -1,6 +1,6 @@
 #include "manager/shell/DesktopOpen.h"
 
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

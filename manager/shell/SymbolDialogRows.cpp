@@ -3,7 +3,7 @@
 #include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/MapNameCheck.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -6,7 +6,6 @@
 #include "manager/logs/CSelRepLogDlg.h"
 #include "manager/logs/CTrafConfDlg.h"
 #include "manager/logs/CTrafSelect.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/mibtools/CHrMibDlg.h"
 #include "manager/mibtools/CIfMibDlg.h"
 #include "manager/mibtools/CMIBSetDlg.h"
@@ -14,8 +13,6 @@
 #include "manager/mibtools/CMibToolDlg.h"
 #include "manager/mibtools/CPrMibDlg.h"
 #include "manager/mibtools/CSnmpv3UserDlg.h"
-#include "manager/mibtools/MibToolsHost.h"
-#include "manager/mibtools/logic/CSnmpScreenHost.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/VirelResource.h"
@@ -33,13 +30,20 @@
 #include "manager/settings/CPingSetup.h"
 #include "manager/settings/CPmListDlg.h"
 #include "manager/settings/CPollingSetupDlg.h"
+#include "manager/settings/SettingsHooks.h"
 #include "manager/shell/CEventDispDlg.h"
 #include "manager/shell/CLauncher.h"
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CMapListView.h"
 #include "manager/shell/CMapLogNotfyProperty.h"
+#include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/CSnmpScreenHost.h"
+#include "manager/widgets/LogsDialogs.h"
+#include "manager/widgets/MibToolsHost.h"
+#include "manager/widgets/VirelMessageBox.h"
+
+#include <QCheckBox>
 
 #include <memory>
 
@@ -54,16 +58,6 @@ public:
     }
     void MessageBox(QWidget* pParent, const QString& strText) override {
         VirelMessageBox(pParent, strText);
-    }
-    void AutoSizeColumns(QTreeWidget& list) override { CVIRELApp::AutoSizeColumns(list); }
-    void SortListColumn(QTreeWidget& list, int nColumn, int nKind) override {
-        CVIRELApp::SortListColumn(list, nColumn, nKind);
-    }
-    void InitListView(QTreeWidget& list, const QStringList& titles) override {
-        std::vector<std::string> texts;
-        for (const QString& title : titles)
-            texts.push_back(title.toStdString());
-        m_app.InitListView(list, texts);
     }
 
 private:
@@ -369,6 +363,23 @@ void InstallVirelScreens(CVIRELApp& app) {
         dlg.DoModal();
     });
 
+    // The parts of the screens that live in the shell or another screen area.
+    CPollingGraphOpener::SetMaker(CPLogDlg::GraphMaker());
+    CNodeStateList::SetEventViewer([](QWidget* pParent, CVIRELDoc& doc, const CEventLog& entry) {
+        CEventDispDlg dlg(pParent);
+        dlg.m_pDoc = &doc;
+        dlg.m_pBaseEvent = &entry;
+        if (auto* pSameNode = dlg.findChild<QCheckBox*>(QStringLiteral("1240")))
+            pSameNode->setChecked(true);
+        dlg.DoModal();
+    });
+    settings::SetSymbolSheet([](QWidget* pParent, const char* pszCaption) {
+        CSymbolSelSheet sheet(pszCaption, pParent);
+        if (sheet.DoModal() != IDOK)
+            return QString();
+        return QString::fromStdString(sheet.GetSelectedSymbol());
+    });
+
     InstallCommands(app);
 }
 
@@ -379,6 +390,9 @@ void UninstallVirelScreens() {
     CMapLogNotfyProperty::SetReportLogRunner({});
     CMapLogNotfyProperty::SetRuleEditors({}, {});
     CEventDispDlg::SetRuleRegistrar({});
+    CPollingGraphOpener::SetMaker({});
+    CNodeStateList::SetEventViewer({});
+    settings::SetSymbolSheet({});
     g_pMibToolsHost.reset();
     g_pSnmpScreenHost.reset();
 }

@@ -7,7 +7,7 @@
 #include "manager/settings/CDiscoverConfDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "manager/settings/CDiscover.h"
 #include "manager/settings/logic/FoundNodeText.h"
 #include "manager/settings/logic/InterfacePolicy.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/UserProfile.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 #include "tests/support/TestProgramFolder.h"

@@ -5,7 +5,7 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/settings/CAutoPollDlg.h"
 #include "manager/settings/CNodePropertySheet.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/discovery/DiscoveryLab.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"

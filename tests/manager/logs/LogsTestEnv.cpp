@@ -1,12 +1,12 @@
 #include "tests/manager/logs/LogsTestEnv.h"
 
 #include "common/charset/Charset.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
-#include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/LogsDialogs.h"
 #include "platform/ProgramFolder.h"
+#include "tests/manager/widgets/CFakeScreenHost.h"
 
 #include <QApplication>
 
@@ -41,7 +41,7 @@ void LogsTest::SetUp() {
     setenv("XDG_CONFIG_HOME", m_folder->File("config").c_str(), 1);
     s_tNow = 1700000000;
     CVIRELDoc::SetClock([] { return s_tNow; });
-    m_app = std::make_unique<CVIRELApp>();
+    m_app = std::make_unique<CFakeScreenHost>();
     SetVirelMessageBoxAnswer([this](const QString& text, unsigned, const QString&) {
         m_messages.push_back(text);
         return m_nAnswer;
@@ -52,10 +52,10 @@ void LogsTest::SetUp() {
             return m_strSavePath;
         },
         [this](QWidget*, const tagFileRequest&) { return m_strOpenPath; });
-    m_app->SetSaveFileChooser([this](const QString& name) {
+    m_app->m_saveFileChooser = [this](const QString& name) {
         m_saveInitial.push_back(name);
         return m_strSavePath;
-    });
+    };
 }
 
 void LogsTest::TearDown() {

@@ -1,7 +1,7 @@
 #pragma once
-// A program folder of its own per test, the application object with a map loaded from text,
+// A program folder of its own per test, a stand-in application with a map loaded from text,
 // message boxes and file dialogs answered by the test, a fixed clock and UTC local time.
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/support/TestPaths.h"
 
 #include <QString>
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-class CVIRELApp;
+class CFakeScreenHost;
 class CVIRELDoc;
 class CPolling;
 
@@ -33,7 +33,7 @@ protected:
                   const std::string& strText);
 
     std::unique_ptr<testsupport::TempDir> m_folder;
-    std::unique_ptr<CVIRELApp> m_app;
+    std::unique_ptr<CFakeScreenHost> m_app;
     // Message boxes shown, and the answer given to each.
     std::vector<QString> m_messages;
     int m_nAnswer = IDYES;

@@ -5,11 +5,11 @@
 #include "manager/logs/CSelChartSetDlg.h"
 #include "manager/logs/CSelPollDlg.h"
 #include "manager/logs/CSelRepLogDlg.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/logs/PollingRows.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/widgets/LogsDialogs.h"
 #include "tests/manager/logs/LogsTestEnv.h"
 #include "tests/support/EventLoopUtil.h"
 

@@ -1,7 +1,7 @@
 #include "tests/manager/mibtools/DeviceScreenTestEnv.h"
 
-#include "manager/mibtools/MibToolsHost.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -11,14 +11,6 @@
 #include <cstdlib>
 
 namespace devicetest {
-
-void CSortingHost::AutoSizeColumns(QTreeWidget& list) {
-    CVIRELApp::AutoSizeColumns(list);
-}
-
-void CSortingHost::SortListColumn(QTreeWidget& list, int nColumn, int nKind) {
-    CVIRELApp::SortListColumn(list, nColumn, nKind);
-}
 
 bool CMapHost::RunPollingSetup(QWidget*, tagPollingSetupValues& values) {
     m_offered.push_back(values);

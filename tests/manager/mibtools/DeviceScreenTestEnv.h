@@ -3,7 +3,7 @@
 // dialog on a test map, waiting for a screen's walk, snmpwalk of the same objects for the
 // cell-by-cell checks, and a headless engine run of the map.
 #include "manager/mibtools/CSnmpDeviceScreen.h"
-#include "manager/mibtools/logic/CSnmpScreenHost.h"
+#include "manager/widgets/CSnmpScreenHost.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/manager/model/EngineTestSupport.h"
 
@@ -23,12 +23,8 @@ class QTreeWidgetItem;
 
 namespace devicetest {
 
-// The list helpers of the manager itself, so sorting kinds and directions are the real ones.
-class CSortingHost : public mibtest::CTestHost {
-public:
-    void AutoSizeColumns(QTreeWidget& list) override;
-    void SortListColumn(QTreeWidget& list, int nColumn, int nKind) override;
-};
+// The plain host already sorts with the manager's own list helpers (kinds and directions).
+using CSortingHost = mibtest::CTestHost;
 
 // A map with one node "host1" at 127.0.0.1 and the polling dialog answered with OK and the
 // level m_strLevel (or cancelled when m_bAccept is off).

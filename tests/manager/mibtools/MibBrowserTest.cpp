@@ -1,15 +1,15 @@
 // The MIB browser against a real snmpd: requests, results, stopping, the order check, copy,
 // dumps, polling registration, and the screen frame deleting itself.
 #include "common/charset/Charset.h"
+#include "manager/mibtools/AddPollingToNode.h"
 #include "manager/mibtools/CMibBrowser.h"
-#include "manager/mibtools/CMibTree.h"
-#include "manager/mibtools/logic/AddPollingToNode.h"
-#include "manager/mibtools/logic/CSnmpScreenHost.h"
 #include "manager/model/CEventLog.h"
 #include "manager/model/CEventSink.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/CSnmpScreenHost.h"
 #include "tests/manager/mibtools/DeviceScreenTestEnv.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"

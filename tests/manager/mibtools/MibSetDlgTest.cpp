@@ -1,8 +1,8 @@
 // The MIB SET list: rows from the picker and from files, and GET and SET against snmpd.
 #include "manager/mibtools/CMIBSetDlg.h"
-#include "manager/mibtools/CMibTree.h"
 #include "manager/mibtools/CSEListCtrl.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
 

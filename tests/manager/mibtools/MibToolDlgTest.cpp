@@ -3,7 +3,7 @@
 #include "common/charset/Charset.h"
 #include "common/snmp/MibTree.h"
 #include "manager/mibtools/CMibToolDlg.h"
-#include "manager/mibtools/CMibTree.h"
+#include "manager/widgets/CMibTree.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // (so modules added by a test land in the temporary folder), empty MibDescr, Log, config and
 // Tmp; the per-user profile in a temporary folder; the SNMP library started on it; and a
 // host that records message boxes and answers the file choosers.
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "tests/support/TestPaths.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The MIB tree picker over the standard modules: tree, filters, search, OK rules and the
 // remembered choice.
-#include "manager/mibtools/CMibTree.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/CMibTree.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "platform/UserProfile.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 

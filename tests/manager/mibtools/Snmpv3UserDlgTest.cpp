@@ -1,6 +1,6 @@
 // The SNMPv3 user table: input checks, and users added to and deleted from the library.
 #include "manager/mibtools/CSnmpv3UserDlg.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 
 #include <QTreeWidget>

@@ -2,14 +2,15 @@
 // sorting, the CSV and bitmap exports, and probes whose tables are empty.
 #include "common/charset/Charset.h"
 #include "common/chart/CChartCtrl.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/model/CVIRELDoc.h"
 #include "manager/rmon/CRMonRepDlg.h"
 #include "manager/rmon/CRmonDlg.h"
 #include "manager/rmon/logic/RmonReportKinds.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/LogsDialogs.h"
 #include "platform/ProgramFolder.h"
 #include "tests/manager/rmon/RmonReportTestEnv.h"
+#include "tests/manager/widgets/CFakeScreenHost.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
@@ -39,11 +40,11 @@ protected:
         platform::SetProgramFolder(m_folder->Path());
         setenv("XDG_CONFIG_HOME", m_folder->File("config").c_str(), 1);
         CVIRELDoc::SetClock([] { return kProbeStart + 86400; });
-        m_app = std::make_unique<CVIRELApp>();
-        m_app->SetSaveFileChooser([this](const QString& name) {
+        m_app = std::make_unique<CFakeScreenHost>();
+        m_app->m_saveFileChooser = [this](const QString& name) {
             m_offered.push_back(name);
             return m_strSavePath;
-        });
+        };
         SetLogsFileChoosers(
             [this](QWidget*, const tagFileRequest& r) {
                 m_offered.push_back(r.strInitial);
@@ -116,7 +117,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::TempDir> m_folder;
-    std::unique_ptr<CVIRELApp> m_app;
+    std::unique_ptr<CFakeScreenHost> m_app;
     CRmonDlg m_probe;
     QString m_strSavePath;
     std::vector<QString> m_offered;

@@ -3,13 +3,14 @@
 // charts are checked against snmpwalk of the same tables.
 #include "common/charset/Charset.h"
 #include "common/chart/CChartCtrl.h"
-#include "manager/logs/LogsDialogs.h"
 #include "manager/rmon/CRMonRepDlg.h"
 #include "manager/rmon/CRmonDlg.h"
 #include "manager/rmon/logic/RmonReportKinds.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/LogsDialogs.h"
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/manager/netsvc/NetnsLab.h"
+#include "tests/manager/widgets/CFakeScreenHost.h"
 #include "tests/support/ChartShot.h"
 #include "tests/support/RmonProbeFixture.h"
 
@@ -164,11 +165,11 @@ protected:
         mibtest::ResetState();
         setenv("TZ", "UTC", 1);
         tzset();
-        m_app = std::make_unique<CVIRELApp>();
-        m_app->SetSaveFileChooser([this](const QString& name) {
+        m_app = std::make_unique<CFakeScreenHost>();
+        m_app->m_saveFileChooser = [this](const QString& name) {
             m_offered.push_back(name);
             return m_strSavePath;
-        });
+        };
         SetLogsFileChoosers([this](QWidget*, const tagFileRequest&) { return m_strSavePath; }, {});
         // Each report opens as the probe screen hands it over; the test looks at it and closes.
         CRmonDlg::SetReportRunner([this](CRmonDlg& dlg, const tagRmonReportRequest& req) {
@@ -323,7 +324,7 @@ protected:
                 << lines[i];
     }
 
-    std::unique_ptr<CVIRELApp> m_app;
+    std::unique_ptr<CFakeScreenHost> m_app;
     QPointer<CRmonDlg> m_pDlg;
     std::function<void(CRMonRepDlg&)> m_check;
     int m_nOpened = 0;

@@ -4,7 +4,7 @@
 #include "manager/settings/CAddrListDlg.h"
 #include "manager/settings/SaveFileName.h"
 #include "manager/settings/logic/CShiftJisXmlWriter.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QHeaderView>

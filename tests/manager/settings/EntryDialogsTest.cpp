@@ -4,7 +4,7 @@
 #include "manager/settings/CAutoPollDlg.h"
 #include "manager/settings/CPollMethodDlg.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // and pages that apply only when they were shown.
 #include "manager/model/CNodeNetwork.h"
 #include "manager/settings/CNodePropertySheet.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QCheckBox>

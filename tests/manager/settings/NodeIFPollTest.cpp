@@ -5,7 +5,7 @@
 #include "manager/settings/CAddModPollList.h"
 #include "manager/settings/CNodePropertySheet.h"
 #include "manager/settings/CPollingSetupDlg.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QComboBox>

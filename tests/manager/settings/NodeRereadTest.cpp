@@ -4,7 +4,7 @@
 #include "manager/model/CEventSink.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/settings/CNodePropertySheet.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestProgramFolder.h"

@@ -6,7 +6,7 @@
 #include "manager/settings/CNodeStateList.h"
 #include "manager/settings/SaveFileName.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QComboBox>
@@ -66,6 +66,8 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         CNodeStateList::ResetSortDirection();
+        // The program's graph: the state list opens it through the widgets' opener.
+        CPollingGraphOpener::SetMaker(CPLogDlg::GraphMaker());
         m_strMap = m_folder->File("state.vrm");
         testsupport::WriteFileBytes(m_strMap, kMap);
         ASSERT_TRUE(Doc().OnOpenDocument(m_strMap));
@@ -77,6 +79,7 @@ protected:
     void TearDown() override {
         settings::SetSaveFileChooser({});
         m_pDlg.reset();
+        CPollingGraphOpener::SetMaker({});
         SettingsTest::TearDown();
     }
     CPolling& Poll(int n) { return *m_pNode->m_pollings[static_cast<size_t>(n)]; }

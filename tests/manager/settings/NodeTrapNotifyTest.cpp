@@ -4,7 +4,7 @@
 #include "manager/settings/CAddModAlarmList.h"
 #include "manager/settings/CAddModTrapList.h"
 #include "manager/settings/CNodePropertySheet.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The ping tool on loopback: rows, statistics and the summary event; the line-speed estimate
 // from the extremes of a run; fields that do not allow a run.
 #include "manager/settings/CPingSetup.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/PingToolDriver.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 

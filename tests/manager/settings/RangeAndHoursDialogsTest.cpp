@@ -3,7 +3,7 @@
 #include "manager/settings/CBHDlg.h"
 #include "manager/settings/CNodeFinderDlg.h"
 #include "manager/settings/CWeekHours.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 
 #include <QCheckBox>

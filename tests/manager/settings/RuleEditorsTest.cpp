@@ -6,7 +6,7 @@
 #include "manager/settings/CExecutableFilter.h"
 #include "manager/settings/RuleProgramFile.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 #include "tests/support/EventLoopUtil.h"
 #include "tests/support/TestPaths.h"

@@ -2,7 +2,7 @@
 
 #include "manager/settings/CNodeGenPage.h"
 #include "manager/settings/SettingsHooks.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The ping tool in namespaces: the traceroute through a router to a host and to a silent
 // host, and a standard ping that gets no answer.
 #include "manager/settings/CPingSetup.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/netsvc/PingLab.h"
 #include "tests/manager/settings/PingToolDriver.h"
 #include "tests/manager/settings/SettingsTestEnv.h"

@@ -1,7 +1,7 @@
 // The trap editor's OID list over the loaded MIB tree.
 #include "common/snmp/SnmpLibrary.h"
 #include "manager/settings/CAddModTrapList.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/settings/SettingsTestEnv.h"
 #include "tests/support/TestProgramFolder.h"
 

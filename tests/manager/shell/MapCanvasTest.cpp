@@ -12,7 +12,7 @@
 #include "manager/shell/CMapPainter.h"
 #include "manager/shell/CMapTreeView.h"
 #include "manager/shell/CVIRELApp.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/shell/MapCanvasFixture.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "manager/shell/CMapLogNotfyProperty.h"
 #include "manager/shell/CMapPropertySheet.h"
 #include "manager/shell/ComputeAnchoredEdge.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/shell/ShellTestSupport.h"
 
 #include <QCheckBox>

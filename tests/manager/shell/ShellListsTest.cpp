@@ -1,6 +1,7 @@
 // The list helpers: column widths, sorting and the CSV export.
 #include "common/charset/Charset.h"
 #include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/ListHelpers.h"
 #include "tests/manager/shell/ShellTestSupport.h"
 
 #include <QApplication>
@@ -35,10 +36,10 @@ protected:
         m_app = std::make_unique<CVIRELApp>();
         // Reset the process-wide direction: a sort with bit 0x80 is ascending.
         QTreeWidget list;
-        m_app->InitListView(list, {"x"});
-        CVIRELApp::SortListColumn(list, 0, 0x80);
+        InitListView(list, {"x"});
+        SortListColumn(list, 0, 0x80);
         // The next sort without the bit is descending; one more makes it ascending again.
-        CVIRELApp::SortListColumn(list, 0, 0);
+        SortListColumn(list, 0, 0);
     }
     std::unique_ptr<CVIRELApp> m_app;
 };
@@ -46,7 +47,7 @@ protected:
 TEST_F(ShellLists, ASelectedRowShowsItsText) {
     QTreeWidget list;
     list.resize(300, 150);
-    m_app->InitListView(list, {"名前", "値"});
+    InitListView(list, {"名前", "値"});
     Fill(list, {{"WWWWWW", "MMMMMM"}, {"WWWWWW", "MMMMMM"}});
     list.show();
     list.topLevelItem(1)->setSelected(true);
@@ -71,24 +72,24 @@ TEST_F(ShellLists, ASelectedRowShowsItsText) {
 TEST_F(ShellLists, OneColumnFillsTheWindowAndTwoColumnsShareIt) {
     QTreeWidget one;
     one.resize(400, 200);
-    m_app->InitListView(one, {"名前"});
+    InitListView(one, {"名前"});
     Fill(one, {{"a"}, {"b"}});
-    CVIRELApp::AutoSizeColumns(one);
+    AutoSizeColumns(one);
     EXPECT_EQ(one.columnWidth(0), 400 - 32);
 
     QTreeWidget two;
     two.resize(400, 200);
-    m_app->InitListView(two, {"名前", "値"});
+    InitListView(two, {"名前", "値"});
     Fill(two, {{std::string(200, 'w'), "1"}});
-    CVIRELApp::AutoSizeColumns(two);
+    AutoSizeColumns(two);
     EXPECT_EQ(two.columnWidth(0), (400 - 32) / 2) << "the first column never exceeds its share";
     EXPECT_EQ(two.columnWidth(1), 400 - 32 - (400 - 32) / 2);
 
     QTreeWidget wide;
     wide.resize(100, 200);
-    m_app->InitListView(wide, {"名前"});
+    InitListView(wide, {"名前"});
     Fill(wide, {{std::string(100, 'w')}});
-    CVIRELApp::AutoSizeColumns(wide);
+    AutoSizeColumns(wide);
     EXPECT_GT(wide.columnWidth(0), 100 - 32) << "content wider than the window";
 }
 
@@ -108,10 +109,10 @@ TEST_F(ShellLists, SortDetectsTheKindOfAColumn) {
     };
     for (const auto& c : cases) {
         QTreeWidget list;
-        m_app->InitListView(list, {"v"});
+        InitListView(list, {"v"});
         for (const auto& cell : c.cells)
             Fill(list, {{cell}});
-        CVIRELApp::SortListColumn(list, 0, c.nKind | 0x80);
+        SortListColumn(list, 0, c.nKind | 0x80);
         EXPECT_EQ(Column(list, 0), c.sorted) << c.cells.front();
     }
 }
@@ -119,25 +120,25 @@ TEST_F(ShellLists, SortDetectsTheKindOfAColumn) {
 TEST_F(ShellLists, SuccessiveSortsAlternateAcrossLists) {
     QTreeWidget a;
     QTreeWidget b;
-    m_app->InitListView(a, {"v"});
-    m_app->InitListView(b, {"v"});
+    InitListView(a, {"v"});
+    InitListView(b, {"v"});
     Fill(a, {{"2"}, {"1"}, {"3"}});
     Fill(b, {{"2"}, {"1"}, {"3"}});
-    CVIRELApp::SortListColumn(a, 0, 1);
+    SortListColumn(a, 0, 1);
     EXPECT_EQ(Column(a, 0), (std::vector<std::string>{"1", "2", "3"}));
-    CVIRELApp::SortListColumn(b, 0, 1);
+    SortListColumn(b, 0, 1);
     EXPECT_EQ(Column(b, 0), (std::vector<std::string>{"3", "2", "1"})) << "another list";
-    CVIRELApp::SortListColumn(a, 0, 1 | 0x80);
+    SortListColumn(a, 0, 1 | 0x80);
     EXPECT_EQ(Column(a, 0), (std::vector<std::string>{"1", "2", "3"})) << "0x80: ascending";
-    CVIRELApp::SortListColumn(a, 0, 1);
+    SortListColumn(a, 0, 1);
     EXPECT_EQ(Column(a, 0), (std::vector<std::string>{"3", "2", "1"}));
 }
 
 TEST_F(ShellLists, CsvHasTheTitleTheColumnsAndOneLineOfQuotedCellsPerRow) {
     QTreeWidget list;
-    m_app->InitListView(list, {"名前  ", "値"});
+    InitListView(list, {"名前  ", "値"});
     Fill(list, {{"a", "1"}, {"say \"hi\", ok", "2"}, {"", "日本語"}});
-    const std::string bytes = CVIRELApp::ListCsvBytes("ORVALEログ", list);
+    const std::string bytes = ListCsvBytes("ORVALEログ", list);
     EXPECT_EQ(charset::Cp932ToUtf8(bytes), "\"ORVALEログ\"\r\n"
                                            "\"名前  \",\"値\"\r\n"
                                            "\"a\",\"1\"\r\n"
@@ -148,7 +149,7 @@ TEST_F(ShellLists, CsvHasTheTitleTheColumnsAndOneLineOfQuotedCellsPerRow) {
 
 TEST_F(ShellLists, SaveAsCsvWritesTheChosenFileAndNothingForAnEmptyListOrCancel) {
     QTreeWidget list;
-    m_app->InitListView(list, {"v"});
+    InitListView(list, {"v"});
     int nAsked = 0;
     std::string strOffered;
     m_app->SetSaveFileChooser([&](const QString& name) {

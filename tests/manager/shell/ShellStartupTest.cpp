@@ -5,7 +5,7 @@
 #include "manager/shell/CMapListView.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/DesktopOpen.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/UserProfile.h"
 #include "tests/manager/shell/ShellTestSupport.h"
 #include "tests/support/EventLoopUtil.h"

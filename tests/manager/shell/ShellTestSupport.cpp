@@ -1,7 +1,7 @@
 #include "tests/manager/shell/ShellTestSupport.h"
 
 #include "common/charset/Charset.h"
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/SpawnProcess.h"
 

@@ -37,10 +37,12 @@
 #include "manager/shell/CMapListView.h"
 #include "manager/shell/CMapLogNotfyProperty.h"
 #include "manager/shell/CSetAck.h"
+#include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/CWavePlayer.h"
-#include "manager/shell/VirelMessageBox.h"
 #include "manager/shell/VirelScreens.h"
+#include "manager/widgets/CPollingGraphOpener.h"
+#include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/manager/shell/ShellTestSupport.h"
 
@@ -263,6 +265,24 @@ TEST_F(ShellWiring, PollingListAndGraphOpenAsTheDocumentAsks) {
             pWidget->close();
     PumpEvents(20);
     EXPECT_EQ(graphs(), 0);
+}
+
+TEST_F(ShellWiring, ScreensReachTheShellsDialogsAndTheLogGraphThroughTheProgram) {
+    // The screens sit below the shell: the program hands them the symbol sheet, the event
+    // dialog and the polling graph.
+    EXPECT_EQ(GetScreenHost(), m_app.get());
+    {
+        ModalCatcher catcher;
+        EXPECT_TRUE(settings::ChooseSymbol(nullptr, "シンボル選択", "ROUTER").isEmpty());
+        EXPECT_TRUE(catcher.Saw(typeid(CSymbolSelSheet))) << catcher.Name();
+    }
+    QWidget screen;
+    CPollingGraphOpener opener;
+    QWidget* pGraph = opener.Open(&screen, &m_app->GetDocument(), {});
+    ASSERT_NE(pGraph, nullptr);
+    EXPECT_NE(dynamic_cast<CPLogDlg*>(pGraph), nullptr);
+    EXPECT_EQ(opener.Open(&screen, &m_app->GetDocument(), {}), pGraph); // once per screen
+    pGraph->close();
 }
 
 TEST_F(ShellWiring, NodeFinderRangeIsStoredAndMarksTheMap) {

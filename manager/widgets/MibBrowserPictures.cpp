@@ -1,4 +1,4 @@
-#include "manager/mibtools/MibBrowserPictures.h"
+#include "manager/widgets/MibBrowserPictures.h"
 
 #include <QPainter>
 

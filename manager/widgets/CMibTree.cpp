@@ -1,8 +1,8 @@
-#include "manager/mibtools/CMibTree.h"
+#include "manager/widgets/CMibTree.h"
 
 #include "common/snmp/SnmpResultText.h"
 #include "common/viewergui/RunDialog.h"
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/MibToolsHost.h"
 #include "platform/UserProfile.h"
 
 #include <net-snmp/net-snmp-config.h>

@@ -1,6 +1,6 @@
-#include "manager/mibtools/CModelessSnmpScreen.h"
+#include "manager/widgets/CModelessSnmpScreen.h"
 
-#include "manager/mibtools/logic/CSnmpScreenHost.h"
+#include "manager/widgets/CSnmpScreenHost.h"
 
 CModelessSnmpScreen::CModelessSnmpScreen() : QDialog(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,4 +1,4 @@
-#include "manager/shell/VirelMessageBox.h"
+#include "manager/widgets/VirelMessageBox.h"
 
 #include "manager/res/VirelResource.h"
 

@@ -1,4 +1,4 @@
-#include "manager/mibtools/logic/CSnmpScreenHost.h"
+#include "manager/widgets/CSnmpScreenHost.h"
 
 #include "manager/model/CVIRELDoc.h"
 

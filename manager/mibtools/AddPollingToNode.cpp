@@ -1,9 +1,9 @@
-#include "manager/mibtools/logic/AddPollingToNode.h"
+#include "manager/mibtools/AddPollingToNode.h"
 
-#include "manager/mibtools/logic/CSnmpScreenHost.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CPolling.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/widgets/CSnmpScreenHost.h"
 
 #include <memory>
 

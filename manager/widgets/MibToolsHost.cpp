@@ -1,5 +1,6 @@
-#include "manager/mibtools/MibToolsHost.h"
+#include "manager/widgets/MibToolsHost.h"
 
+#include "manager/widgets/ListHelpers.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDesktopServices>
@@ -14,7 +15,6 @@ namespace {
 
 CMibToolsHost g_plainHost;
 CMibToolsHost* g_pHost = nullptr;
-bool g_bDescending = false; // one direction for all lists, flipped after every sort
 
 } // namespace
 
@@ -54,30 +54,18 @@ void CMibToolsHost::ShellOpen(const std::string& strPath) {
 }
 
 void CMibToolsHost::AutoSizeColumns(QTreeWidget& list) {
-    int nColumns = list.columnCount();
-    for (int i = 0; i < nColumns; ++i) {
-        list.resizeColumnToContents(i);
-        if (list.columnWidth(i) < 10)
-            list.setColumnWidth(i, 10);
-    }
+    ::AutoSizeColumns(list);
 }
 
 void CMibToolsHost::SortListColumn(QTreeWidget& list, int nColumn, int nKind) {
-    if (nKind & kSortAscending)
-        g_bDescending = false;
-    list.sortItems(nColumn, g_bDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    list.setSortingEnabled(false);
-    g_bDescending = !g_bDescending;
+    ::SortListColumn(list, nColumn, nKind);
 }
 
 void CMibToolsHost::InitListView(QTreeWidget& list, const QStringList& titles) {
-    list.clear();
-    list.setRootIsDecorated(false);
-    list.setAllColumnsShowFocus(true);
-    list.setSelectionBehavior(QAbstractItemView::SelectRows);
-    list.setColumnCount(static_cast<int>(titles.size()));
-    list.setHeaderLabels(titles);
-    AutoSizeColumns(list);
+    std::vector<std::string> texts;
+    for (const QString& title : titles)
+        texts.push_back(title.toStdString());
+    ::InitListView(list, texts);
 }
 
 CMibToolsHost& MibToolsHost() {

@@ -1,6 +1,6 @@
-#include "manager/logs/LogsDialogs.h"
+#include "manager/widgets/LogsDialogs.h"
 
-#include "manager/shell/CVIRELApp.h"
+#include "manager/widgets/CScreenHost.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFileDialog>
@@ -30,8 +30,8 @@ BulkPollingEditor& BulkEditor() {
 
 QString RunFileDialog(QWidget* pParent, const tagFileRequest& request, bool bSave) {
     // A bare file name starts in the map's folder (else the program folder).
-    const std::string folder = GetVirelApp() ? GetVirelApp()->GetDialogFolder().toStdString()
-                                             : platform::GetProgramFolder();
+    const std::string folder = GetScreenHost() ? GetScreenHost()->GetDialogFolder().toStdString()
+                                               : platform::GetProgramFolder();
     const QString start =
         QString::fromStdString(platform::DialogStartPath(request.strInitial.toStdString(), folder));
     QFileDialog dialog(pParent, request.strTitle, start, request.strFilter);
@@ -46,7 +46,7 @@ QString RunFileDialog(QWidget* pParent, const tagFileRequest& request, bool bSav
 } // namespace
 
 CVIRELDoc& LogsDocument() {
-    return GetVirelApp()->GetDocument();
+    return GetScreenHost()->GetDocument();
 }
 
 QString LogsGetSaveFileName(QWidget* pParent, const tagFileRequest& request) {
