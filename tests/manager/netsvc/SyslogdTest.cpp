@@ -183,11 +183,14 @@ TEST_F(SyslogReceiver, RawDatagramsIgnoredTooLongAndEncodings) {
 TEST_F(SyslogReceiver, AFloodIsCountedToTheLastDatagram) {
     // Sent while nothing reads: the socket's queue overflows and the kernel drops the rest.
     const int sent = testsupport::FloodUdp(m_nPort, "<13>" + std::string(1000, 'f'), 20000);
-    // The last one read carries the kernel's count: read until the socket is empty.
-    probetest::RunFor(300);
-    const uint64_t lost = m_syslogd.GetQueueDrops() + m_syslogd.GetOtherDrops();
+    // The last one read carries the kernel's count: read until the socket is empty. The
+    // receiver reads a bounded share per wake-up, so that may take several turns of the loop.
+    auto accounted = [&] {
+        return m_syslogd.m_lineList.size() + m_syslogd.GetQueueDrops() + m_syslogd.GetOtherDrops();
+    };
+    probetest::RunUntil([&] { return accounted() >= size_t(sent); }, 20000);
     EXPECT_GT(m_syslogd.GetQueueDrops(), 0u);
-    EXPECT_EQ(m_syslogd.m_lineList.size() + lost, size_t(sent));
+    EXPECT_EQ(accounted(), size_t(sent));
 }
 
 TEST_F(SyslogReceiver, RestartAndStopEmptyTheQueue) {
