@@ -286,6 +286,8 @@ TEST_F(ZankoAgent, AHugeTableStopsAtTheBoundAndSaysSo) {
                    [](uint32_t, uint32_t r) { return testsupport::TableSnmpAgent::Integer(r); });
     ASSERT_TRUE(agent.Start());
     m_settings.m_strAddress = "127.0.0.1:" + std::to_string(agent.Port());
+    // Each of the many answers is built in this process: time enough for a loaded machine.
+    m_settings.m_nTimeout = 10;
     Open("MODE TABLE\r\nifIndex\r\n");
     m_doc.PollStep();
     ASSERT_TRUE(StepUntil([&] { return m_doc.m_snmp.m_nState == CSnmpApi::kStateIdle; }, 120000));
