@@ -1,4 +1,5 @@
 #include "tests/support/SnmpdFixture.h"
+#include "tests/support/PollUntil.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -267,18 +268,17 @@ void SnmpdFixture::Pause() {
     kill(m_pid, SIGSTOP);
     // The signal takes effect when the kernel next schedules the agent: until its state reads
     // stopped it may still answer a request sent now.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     const std::string statPath = "/proc/" + std::to_string(m_pid) + "/stat";
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream stat(statPath);
-        std::string line;
-        std::getline(stat, line);
-        const auto close = line.rfind(')');
-        if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'T' ||
-            line[close + 2] == 't')
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    PollUntil(
+        [&] {
+            std::ifstream stat(statPath);
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            return close == std::string::npos || close + 2 >= line.size() ||
+                   line[close + 2] == 'T' || line[close + 2] == 't';
+        },
+        5000, 1);
 }
 
 void SnmpdFixture::Resume() {

@@ -1,4 +1,5 @@
 #include "tests/support/SpawnProcess.h"
+#include "tests/support/PollUntil.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -39,18 +40,15 @@ std::vector<std::string> SnmpSenderEnv(const std::string& folder) {
 }
 
 bool WaitUntilChildEnded(pid_t pid, int msTimeout) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(msTimeout);
-    for (;;) {
-        siginfo_t info{};
-        const idtype_t which = pid > 0 ? P_PID : P_ALL;
-        if (waitid(which, pid > 0 ? static_cast<id_t>(pid) : 0, &info,
-                   WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid != 0)
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return PollUntil(
+        [pid] {
+            siginfo_t info{};
+            const idtype_t which = pid > 0 ? P_PID : P_ALL;
+            return waitid(which, pid > 0 ? static_cast<id_t>(pid) : 0, &info,
+                          WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid != 0;
+        },
+        msTimeout);
 }
 
 } // namespace testsupport

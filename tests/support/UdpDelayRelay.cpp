@@ -1,4 +1,5 @@
 #include "tests/support/UdpDelayRelay.h"
+#include "tests/support/PollUntil.h"
 
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/SpawnProcess.h"
@@ -19,21 +20,22 @@ UdpDelayRelay::UdpDelayRelay(int nTargetPort, int nDelayMs) {
                             out, {"PATH=/usr/bin:/bin"});
     if (m_pid <= 0)
         return;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::istringstream in(ReadFileBytes(out));
-        std::string word;
-        int port = 0;
-        if (in >> word >> port && word == "ready" && port > 0) {
-            m_nPort = port;
-            return;
-        }
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    PollUntil(
+        [&] {
+            std::istringstream in(ReadFileBytes(out));
+            std::string word;
+            int port = 0;
+            if (in >> word >> port && word == "ready" && port > 0) {
+                m_nPort = port;
+                return true;
+            }
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return true;
+            }
+            return false;
+        },
+        10000, 10);
 }
 
 UdpDelayRelay::~UdpDelayRelay() {

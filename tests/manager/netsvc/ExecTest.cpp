@@ -1,6 +1,7 @@
 // Command runner: output through the pipe with its cap, exit codes, stopping, and values that
 // stay inside their argument.
 #include "manager/netsvc/CExec.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/SpawnProcess.h"
 #include "tests/support/TestPaths.h"
 
@@ -36,11 +37,10 @@ std::vector<std::string> PollToEnd(CExec& exec, int timeoutMs = 10000) {
 
 // The pid a child wrote into the file (a line), once it is there; 0 when it never came.
 pid_t ChildPid(const std::string& file) {
-    const auto until = Clock::now() + std::chrono::seconds(10);
     std::string text;
-    while ((text = testsupport::ReadFileBytes(file)).find('\n') == std::string::npos &&
-           Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    testsupport::PollUntil(
+        [&] { return (text = testsupport::ReadFileBytes(file)).find('\n') != std::string::npos; },
+        10000);
     return static_cast<pid_t>(std::atoi(text.c_str()));
 }
 
