@@ -53,9 +53,14 @@ protected:
         if (!probetest::NetnsLab::WhyNot().empty())
             return;
         s_pLab = new probetest::NetnsLab;
+        // Fixed addresses with control bytes: a random one can be all printable, and is then
+        // shown as a string.
         const bool bOk =
-            s_pLab->Add("ifs") && s_pLab->Exec("ifs", "ip link add va type veth peer name vb") &&
-            s_pLab->Exec("ifs", "ip link add vc type veth peer name vd") &&
+            s_pLab->Add("ifs") &&
+            s_pLab->Exec("ifs", "ip link add va address 02:00:00:00:00:0a type veth peer name vb "
+                                "address 02:00:00:00:00:0b") &&
+            s_pLab->Exec("ifs", "ip link add vc address 02:00:00:00:00:0c type veth peer name vd "
+                                "address 02:00:00:00:00:0d") &&
             s_pLab->Exec("ifs", "ip link set va up") && s_pLab->Exec("ifs", "ip link set vc up") &&
             s_pLab->Exec("ifs", "ip link set vd up") && s_pLab->Enter("ifs");
         if (!bOk) {
@@ -135,6 +140,8 @@ TEST_F(IfMibDlgTest, TheListHoldsWhatSnmpwalkShowsWithStateIcons) {
         QTreeWidgetItem* pRow = Row(pName);
         ASSERT_TRUE(pRow) << pName;
         const std::string index = pRow->text(CIfMibDlg::kIndexColumn).toStdString();
+        ASSERT_FALSE(index.empty()) << pName;
+        ASSERT_EQ(index.find_first_not_of("0123456789"), std::string::npos) << pName;
         EXPECT_EQ(pRow->data(0, Qt::UserRole).toInt(), std::stoi(index));
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(Comparable(c, pRow->text(c).remove(QLatin1Char('"')).toStdString()),

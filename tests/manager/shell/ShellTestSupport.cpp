@@ -3,18 +3,17 @@
 #include "common/charset/Charset.h"
 #include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/SpawnProcess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSettings>
 
-#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -62,16 +61,16 @@ private:
         ASSERT_GT(m_xServer, 0);
         // No event loop yet: poll the output until the number is there.
         std::string display;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (display.empty() && std::chrono::steady_clock::now() < deadline) {
-            std::ifstream in(out);
-            std::string line;
-            while (std::getline(in, line))
-                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
-                    display = line;
-            if (display.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        testsupport::PollUntil(
+            [&] {
+                std::ifstream in(out);
+                std::string line;
+                while (std::getline(in, line))
+                    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                        display = line;
+                return !display.empty();
+            },
+            10000, 20);
         ASSERT_FALSE(display.empty()) << "Xvfb gave no display";
         setenv("DISPLAY", (":" + display).c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
