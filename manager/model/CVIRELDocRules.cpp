@@ -75,6 +75,25 @@ std::string BodySafe(const std::string& s) {
     return out;
 }
 
+// The rule's own body: its line breaks stay escaped, any other backslash is doubled like a
+// value's, so that sending gives back exactly what the user typed.
+std::string BodyTemplateSafe(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, 4, "\\r\\n") == 0) {
+            out += "\\r\\n";
+            i += 3;
+        } else {
+            out += s[i];
+            if (s[i] == '\\') {
+                out += '\\';
+            }
+        }
+    }
+    return out;
+}
+
 // The queue entry of a mail rule: the rule's own TABs cut recipient, subject and body before
 // the variables are substituted, so a value can never move text into another field.
 std::string MailEntry(const std::string& strParams, const Variables& vars) {
@@ -93,7 +112,7 @@ std::string MailEntry(const std::string& strParams, const Variables& vars) {
     }
     return Substitute(strParams.substr(0, tab1), header) + '\t' +
            Substitute(strParams.substr(tab1 + 1, tab2 - tab1 - 1), header) + '\t' +
-           Substitute(strParams.substr(tab2 + 1), body);
+           Substitute(BodyTemplateSafe(strParams.substr(tab2 + 1)), body);
 }
 
 std::string LocalTimeNow(int64_t t) {

@@ -99,7 +99,8 @@ TEST(IntakeBoundsTest, AHugeTrapIsMatchedWholeAndLoggedCut) {
 
 TEST(IntakeBoundsTest, MailFieldsAreCutBeforeTheTrapTextIsSubstituted) {
     TestDoc t;
-    t.doc.m_defTrapList = {"HIGH:ANY:MAIL:ops@example.org\t[$EVENT]\tgot $EVENT\\r\\nfrom $IP"};
+    t.doc.m_defTrapList = {
+        "HIGH:ANY:MAIL:ops@example.org\t[$EVENT]\tgot $EVENT\\r\\nfrom $IP at \\\\srv\\x"};
     // A sender's TAB, line break and literal "\r\n" stay inside their field as text.
     t.doc.ProcessTrap("192.0.2.7", "evil\tinto@body\\r\\nBcc: x@y");
     ASSERT_EQ(t.doc.m_mailQueue.size(), 1u);
@@ -109,9 +110,10 @@ TEST(IntakeBoundsTest, MailFieldsAreCutBeforeTheTrapTextIsSubstituted) {
     const size_t tab2 = entry.find('\t', entry.find('\t') + 1);
     EXPECT_EQ(entry.substr(entry.find('\t') + 1, tab2 - entry.find('\t') - 1),
               "[evil into@body\\r\\nBcc: x@y]");
-    // The body keeps the rule's own break; the sender's backslashes are doubled so that
-    // sending turns them back into text, not into a break.
-    EXPECT_EQ(entry.substr(tab2 + 1), "got evil\tinto@body\\\\r\\\\nBcc: x@y\\r\\nfrom 192.0.2.7");
+    // The body keeps the rule's own break; every other backslash, the sender's and the rule's
+    // own, is doubled so that sending turns it back into text, not into a break.
+    EXPECT_EQ(entry.substr(tab2 + 1), "got evil\tinto@body\\\\r\\\\nBcc: x@y\\r\\nfrom "
+                                      "192.0.2.7 at \\\\\\\\srv\\\\x");
 }
 
 TEST(IntakeBoundsTest, RuleCommandsAreCappedAndTheSkippedOnesReportedOnce) {
