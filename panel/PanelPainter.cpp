@@ -4,6 +4,7 @@
 #include "panel/TROVISDoc.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
 
@@ -156,15 +157,46 @@ int CalcScale(int nClientWidth, int nClientHeight, int nPanelWidth, int nPanelHe
     return std::min(nClientHeight * 10 / nPanelHeight, nClientWidth * 10 / nPanelWidth);
 }
 
+int ScaleCoord(int v, int s) {
+    // A panel file may give any int: the product is taken wide and kept to what a window
+    // system can place.
+    constexpr long long kLimit = 1000000;
+    return static_cast<int>(std::clamp(static_cast<long long>(v) * s / 10, -kLimit, kLimit));
+}
+
 QRect ScaleRect(const tagPanelRect& r, int s) {
-    const int l = r.x1 * s / 10, t = r.y1 * s / 10, rr = r.x2 * s / 10, b = r.y2 * s / 10;
+    const int l = ScaleCoord(r.x1, s), t = ScaleCoord(r.y1, s), rr = ScaleCoord(r.x2, s),
+              b = ScaleCoord(r.y2, s);
     return QRect(QPoint(l, t), QPoint(rr - 1, b - 1));
+}
+
+int FitTextHeight(const QString& text, int nHeight, int nWidth, int nMaxHeight) {
+    int height = std::min(nHeight, nMaxHeight);
+    if (height > 0 && !text.isEmpty()) {
+        // The width grows about in step with the size: start a little above the size that the
+        // width at 100 pixels foretells, not at a height that may be millions of pixels.
+        QFont reference;
+        reference.setPixelSize(100);
+        const long long advance = QFontMetrics(reference).horizontalAdvance(text);
+        if (advance > 0)
+            height = static_cast<int>(
+                std::min<long long>(height, static_cast<long long>(nWidth) * 110 / advance + 2));
+    }
+    QFont font;
+    while (height > 0) {
+        font.setPixelSize(height);
+        if (QFontMetrics(font).horizontalAdvance(text) <= nWidth)
+            break;
+        --height;
+    }
+    return std::max(height, 0);
 }
 
 void DrawShapes(QPainter& p, const CTROVISDoc& doc, int s) {
     for (const auto& shape : doc.m_shapes) {
         const tagPanelRect& r = shape->m_rect;
-        const int l = r.x1 * s / 10, t = r.y1 * s / 10, rr = r.x2 * s / 10, b = r.y2 * s / 10;
+        const int l = ScaleCoord(r.x1, s), t = ScaleCoord(r.y1, s), rr = ScaleCoord(r.x2, s),
+                  b = ScaleCoord(r.y2, s);
         const QColor pen = PaletteColor(shape->m_nColor);
         const QColor fill = PaletteColor(shape->m_nFillColor);
         const int pw = std::max(1, shape->m_nPenWidth);
@@ -185,15 +217,12 @@ void DrawShapes(QPainter& p, const CTROVISDoc& doc, int s) {
             p.drawLine(l, t, rr, b);
         } else if (shape->m_strKind == "TEXT") {
             const QString text = QString::fromStdString(shape->m_strText);
-            int height = b - t;
-            QFont font;
-            while (height > 0) {
-                font.setPixelSize(height);
-                if (QFontMetrics(font).horizontalAdvance(text) <= rr - l)
-                    break;
-                --height;
-            }
+            // No taller than the window: more of the text could not be seen anyway.
+            const int nMaxHeight = p.device() ? std::max(p.device()->height(), 1) : b - t;
+            const int height = FitTextHeight(text, b - t, rr - l, nMaxHeight);
             if (height > 0 && !text.isEmpty()) {
+                QFont font;
+                font.setPixelSize(height);
                 p.setFont(font);
                 const QFontMetrics fm(font);
                 p.fillRect(QRect(l, t, fm.horizontalAdvance(text), fm.height()), fill);

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QString>
 
 #include <string>
 
@@ -18,7 +19,12 @@ QColor PaletteColor(int index);
 // Tenths: min(client height * 10 / panel height, client width * 10 / panel width); 0 when the
 // panel has no size.
 int CalcScale(int nClientWidth, int nClientHeight, int nPanelWidth, int nPanelHeight);
+// A panel coordinate at a scale, within +-1,000,000 pixels.
+int ScaleCoord(int v, int nScale);
 QRect ScaleRect(const tagPanelRect& rect, int nScale);
+// The pixel size of a TEXT shape: the largest one from nHeight down (at most nMaxHeight) at
+// which the text is no wider than nWidth; 0 when none is.
+int FitTextHeight(const QString& text, int nHeight, int nWidth, int nMaxHeight);
 
 void DrawShapes(QPainter& p, const CTROVISDoc& doc, int nScale);
 

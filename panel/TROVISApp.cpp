@@ -51,7 +51,7 @@ bool CTROVISApp::InitInstance(const std::vector<std::string>& args, bool bStartS
     m_strDocPath = cmd.m_strFileName;
 
     if (bStartSnmp) {
-        InitSnmpLibrary(kSnmpAppPanelExit, GetAppDir());
+        InitSnmpLibrary(kSnmpAppPanelStart, GetAppDir());
         m_bSnmpStarted = true;
     }
 

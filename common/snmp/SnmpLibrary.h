@@ -11,6 +11,9 @@
 
 // Application types of the programs.
 inline constexpr const char* kSnmpAppManager = "ORVALE";
+// The panel viewer starts under one type and shuts down under another: its start-up reads
+// ORVALE_TROVSI.conf, its exit writes the persistent ORVALE_TROVIS.conf.
+inline constexpr const char* kSnmpAppPanelStart = "ORVALE_TROVSI";
 inline constexpr const char* kSnmpAppPanelExit = "ORVALE_TROVIS";
 inline constexpr const char* kSnmpAppTraffic = "ORVALE_TRAFFIC";
 inline constexpr const char* kSnmpAppZanko = "ORVALE_ZANKO";

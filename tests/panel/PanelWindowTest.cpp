@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -312,6 +313,41 @@ TEST_F(PanelWindow, TextShapesShrinkToFitOrAreLeftOut) {
     EXPECT_GT(white, 20);
     for (int y = 30; y < 40; ++y)
         EXPECT_EQ(QColor(0, 0, 0), img.pixelColor(0, y));
+}
+
+TEST_F(PanelWindow, TextSizeIsTheLargestThatFitsAndHugeShapesStayCheap) {
+    // The size found is the one a step-by-step shrink from the height finds.
+    auto stepwise = [](const QString& text, int height, int width) {
+        QFont font;
+        for (; height > 0; --height) {
+            font.setPixelSize(height);
+            if (QFontMetrics(font).horizontalAdvance(text) <= width)
+                break;
+        }
+        return std::max(height, 0);
+    };
+    const struct {
+        const char* text;
+        int height, width;
+    } cases[] = {{"Hi", 30, 200},   {"WWWWWWWW", 40, 60}, {"far too wide for one unit", 10, 1},
+                 {"1234", 300, 90}, {"a", 7, 3},          {"状態", 50, 41}};
+    for (const auto& c : cases)
+        EXPECT_EQ(panelpaint::FitTextHeight(QString::fromUtf8(c.text), c.height, c.width, 10000),
+                  stepwise(QString::fromUtf8(c.text), c.height, c.width))
+            << c.text;
+    EXPECT_EQ(panelpaint::FitTextHeight("Hi", 500, 10000, 40), 40) << "no taller than the window";
+
+    // A file may name a shape millions of pixels tall or at the end of the int range: it is
+    // painted at once, and its corners are scaled without overflow.
+    CTrovisSettings s;
+    CTROVISDoc doc(s);
+    doc.ReadPanelText("PANELSIZE 200 40 0\nTEXT 15 1 0 10 10 12 2000000 :WWWWWWWWWWWWWWWW\n"
+                      "RECT 15 1 0 2147483000 2147483000 2147483647 2147483647\n");
+    const QImage img = Paint(200, 40, [&](QPainter& p) { panelpaint::DrawShapes(p, doc, 50); });
+    EXPECT_FALSE(img.isNull());
+    EXPECT_EQ(panelpaint::ScaleCoord(2147483647, 50), 1000000);
+    EXPECT_EQ(panelpaint::ScaleCoord(-2147483647, 50), -1000000);
+    EXPECT_EQ(panelpaint::ScaleCoord(520, 20), 1040);
 }
 
 } // namespace
