@@ -290,7 +290,8 @@ TEST_F(ZankoAgent, AHugeTableStopsAtTheBoundAndSaysSo) {
     m_settings.m_nTimeout = 10;
     Open("MODE TABLE\r\nifIndex\r\n");
     m_doc.PollStep();
-    ASSERT_TRUE(StepUntil([&] { return m_doc.m_snmp.m_nState == CSnmpApi::kStateIdle; }, 120000));
+    ASSERT_TRUE(StepUntil([&] { return m_doc.m_snmp.m_nState == CSnmpApi::kStateIdle; },
+                          testsupport::TableSnmpAgent::kBoundWalkMs));
     EXPECT_EQ(m_doc.m_table.m_rows.size(), walkbound::kMibTable);
     EXPECT_NE(m_doc.m_strStatus.find(walkbound::CutText(walkbound::kMibTable)), std::string::npos)
         << m_doc.m_strStatus;

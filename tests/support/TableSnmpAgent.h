@@ -27,6 +27,11 @@ public:
 
     TableSnmpAgent();
     ~TableSnmpAgent();
+    // How long a test waits for a walk to one of the program's bounds (hundreds of thousands of
+    // answers) to end: minutes on a sanitizer build beside a full machine. A walk that never
+    // ends still fails, before the test program's own time-out.
+    static constexpr int kBoundWalkMs = 400000;
+
     TableSnmpAgent(const TableSnmpAgent&) = delete;
     TableSnmpAgent& operator=(const TableSnmpAgent&) = delete;
 

@@ -139,7 +139,7 @@ TEST(HostileAgent, DeviceScreenWalksStopAtTheirBound) {
     auto check = [&](auto p, const char* pszScreen) {
         ASSERT_TRUE(p) << pszScreen;
         p->OnGet();
-        ASSERT_TRUE(WaitForWalk(*p, 120000)) << pszScreen;
+        ASSERT_TRUE(WaitForWalk(*p, testsupport::TableSnmpAgent::kBoundWalkMs)) << pszScreen;
         EXPECT_EQ(p->Api().m_nError, 0) << pszScreen;
         EXPECT_TRUE(p->Api().WalkWasCut()) << pszScreen;
         EXPECT_GE(p->Api().GetResultLines().size(), walkbound::kDeviceScreen) << pszScreen;
@@ -168,7 +168,8 @@ TEST(HostileAgent, MibBrowserWalkStopsAtItsBound) {
     p->UpdateData(false);
     p->OnExecute();
     ASSERT_TRUE(p->IsRunning());
-    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !p->IsRunning(); }, 120000));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !p->IsRunning(); },
+                                            testsupport::TableSnmpAgent::kBoundWalkMs));
     EXPECT_EQ(p->ResultList()->topLevelItemCount(), static_cast<int>(walkbound::kMibBrowser));
     EXPECT_TRUE(p->StatusText().contains(
         QString::fromStdString(walkbound::CutText(walkbound::kMibBrowser))))

@@ -254,7 +254,8 @@ TEST_F(RmonScreen, AHugeTableStopsAtTheBoundAndAFailedFetchMarksRowsOld) {
     m_pDlg->m_nSnmpMode = 1;
     m_pDlg->UpdateData(false);
     Button(CRmonDlg::IDC_GET)->click();
-    ASSERT_TRUE(testsupport::RunEventsUntil([this] { return !m_pDlg->m_bBusy; }, 120000));
+    ASSERT_TRUE(testsupport::RunEventsUntil([this] { return !m_pDlg->m_bBusy; },
+                                            TableSnmpAgent::kBoundWalkMs));
     EXPECT_EQ(m_pDlg->Picture(), CRmonDlg::kPicSuccess) << m_pDlg->StatusText().toStdString();
     const QString cut = QString::fromStdString(walkbound::CutText(walkbound::kRmon));
     EXPECT_TRUE(m_pDlg->StatusText().contains(cut)) << m_pDlg->StatusText().toStdString();
