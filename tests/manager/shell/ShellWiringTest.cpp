@@ -41,6 +41,7 @@
 #include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/CWavePlayer.h"
+#include "manager/shell/SetupValues.h"
 #include "manager/shell/VirelScreens.h"
 #include "manager/widgets/CPollingGraphOpener.h"
 #include "manager/widgets/VirelMessageBox.h"
@@ -296,6 +297,21 @@ TEST_F(ShellWiring, TheMainMenuCarriesTheCanvasCommandsAndRunsThemOnALockedMap) 
         }
     item(ID_ADD_TAP)->trigger();
     EXPECT_EQ(doc.FindObject("lan1")->m_interfaces.size(), nTaps + 1);
+
+    // The node's tools get the user tools of the settings, once however often they open.
+    setup::WriteString("CON_CMD2", "ssh\tssh $IP");
+    QMenu* pTools = nullptr;
+    for (QMenu* pSub : pMap->findChildren<QMenu*>())
+        if (pSub->title() == QStringLiteral("接続ツール(&N)"))
+            pTools = pSub;
+    ASSERT_NE(pTools, nullptr);
+    for (int i = 0; i < 2; ++i)
+        emit pTools->aboutToShow();
+    std::vector<std::string> tools;
+    for (QAction* pAction : pTools->actions())
+        tools.push_back(pAction->isSeparator() ? "-" : pAction->text().toStdString());
+    EXPECT_EQ(tools,
+              (std::vector<std::string>{"TELNET(&E)", "Web接続(&W)", "FTP接続(&F)", "-", "ssh"}));
 }
 
 TEST_F(ShellWiring, PollingListAndGraphOpenAsTheDocumentAsks) {
