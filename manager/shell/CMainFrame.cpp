@@ -2,6 +2,7 @@
 
 #include "manager/model/CVIRELDoc.h"
 #include "manager/res/AppIcon.h"
+#include "manager/res/MapMenu.h"
 #include "manager/res/VirelResource.h"
 #include "manager/shell/CEventView.h"
 #include "manager/shell/CMapListView.h"
@@ -14,6 +15,7 @@
 #include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -49,7 +51,10 @@ CMainFrame::CMainFrame(CVIRELApp& app, CVIRELDoc& doc) : m_app(app), m_doc(doc) 
     UpdateTitle();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The views go after the members: the rows they drop then must not arm the timer.
+    QObject::disconnect(m_pEventView->model(), nullptr, this, nullptr);
+}
 
 QAction* CMainFrame::AddCommand(QMenu* pMenu, int nId, const char* pText) {
     QString text = QString::fromUtf8(pText);
@@ -124,6 +129,19 @@ void CMainFrame::CreateMenus() {
     pStatus->setCheckable(true);
     pStatus->setChecked(true);
 
+    // The canvas's commands, also for a locked map, whose canvas shows fewer context menus.
+    QMenu* pTools = BuildMainMapMenu(
+        *pBar->addMenu(QStringLiteral("MAP(&M)")),
+        [this](QMenu& menu, int nId, const char* pText) { AddCommand(&menu, nId, pText); });
+    // The user tools follow the settings: appended anew each time the sub-menu opens.
+    const qsizetype nFixedTools = pTools->actions().size();
+    QObject::connect(pTools, &QMenu::aboutToShow, this, [this, pTools, nFixedTools] {
+        const QList<QAction*> actions = pTools->actions();
+        for (qsizetype i = nFixedTools; i < actions.size(); ++i)
+            delete actions[i];
+        m_app.AppendUserTools(*pTools, [this](int nId) { OnCommand(nId); });
+    });
+
     AddCommands(pBar->addMenu(QString::fromUtf8("ログ管理(&L)")),
                 {{ID_LOG_SAVE, "ログ保存(&L)"},
                  {ID_LOG_DETAIL, "ログ詳細表示(&D)"},
@@ -193,6 +211,20 @@ void CMainFrame::CreateClient() {
     m_pTreeSplitter->setStretchFactor(1, 1);
     m_pMapSplitter->setStretchFactor(0, 1);
     setCentralWidget(m_pTreeSplitter);
+
+    // Rows come and go with every event: the tool bar's states (ログ保存) follow once per burst.
+    m_commandStateTimer.setSingleShot(true);
+    m_commandStateTimer.setInterval(kCommandStateDelayMs);
+    QObject::connect(&m_commandStateTimer, &QTimer::timeout, this,
+                     [this] { UpdateCommandStates(); });
+    auto arm = [this] {
+        if (!m_commandStateTimer.isActive())
+            m_commandStateTimer.start();
+    };
+    QAbstractItemModel* pRows = m_pEventView->model();
+    QObject::connect(pRows, &QAbstractItemModel::rowsInserted, this, arm);
+    QObject::connect(pRows, &QAbstractItemModel::rowsRemoved, this, arm);
+    QObject::connect(pRows, &QAbstractItemModel::modelReset, this, arm);
 }
 
 std::vector<CShellView*> CMainFrame::Views() const {

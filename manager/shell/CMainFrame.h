@@ -5,6 +5,7 @@
 #include "manager/shell/CSysTrayIcon.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <initializer_list>
 #include <map>
@@ -26,6 +27,10 @@ class QToolBar;
 
 class CMainFrame : public QMainWindow {
 public:
+    // How long command states wait after the event list's rows changed, so that a burst of
+    // events recomputes them once.
+    static constexpr int kCommandStateDelayMs = 100;
+
     CMainFrame(CVIRELApp& app, CVIRELDoc& doc);
     ~CMainFrame() override;
 
@@ -102,6 +107,7 @@ private:
     CEventView* m_pEventView = nullptr;
     CSysTrayIcon m_trayIcon;
     std::map<int, QAction*> m_actions;
+    QTimer m_commandStateTimer;
     QMenu* m_pFileMenu = nullptr;
     std::vector<QAction*> m_recentActions;
     QAction* m_pRecentSeparator = nullptr;

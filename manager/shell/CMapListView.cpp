@@ -975,7 +975,6 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
     case ID_MIB_TABLE_VIEW:
     case ID_HR_MIB:
     case ID_PRINTER_MIB:
-    case ID_IF_MIB:
     case ID_RMON:
         bEnabled = bSelection && HasCanvasCommand(nId);
         return true;
@@ -985,7 +984,7 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
         return true;
     default:
         // Every other command the canvas runs is enabled (select all, new objects, grid align,
-        // taps, re-poll, user tools ...).
+        // taps, re-poll, user tools, the interface screen ...).
         if (HasCommand(nId)) {
             bEnabled = true;
             return true;

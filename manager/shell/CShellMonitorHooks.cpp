@@ -12,10 +12,9 @@ void CShellMonitorHooks::PlaySystemBeep() {
 }
 
 void CShellMonitorHooks::PlayWave(const std::string& strPath) {
-    CVIRELApp& app = m_app;
-    CWavePlayer::PlayWave(strPath, [&app](const std::string& strText) {
-        app.GetDocument().AddEventLog(1, 0, "", strText);
-    });
+    // The alarm repeats every few seconds: a sound that cannot be played stays silent instead
+    // of filling the event log (and its notification rules) with the same line.
+    CWavePlayer::PlayWave(strPath, nullptr);
 }
 
 bool CShellMonitorHooks::IsMainFrameHidden() const {

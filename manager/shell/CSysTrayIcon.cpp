@@ -2,6 +2,7 @@
 
 #include "manager/shell/ByteLimit.h"
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 CSysTrayIcon::CSysTrayIcon() = default;
@@ -36,11 +37,18 @@ bool CSysTrayIcon::AddIcon(const QIcon& icon, int nId, const std::string& strTip
     tagRecord& record = m_records[nId];
     record.pIcon = std::make_unique<QSystemTrayIcon>(icon);
     record.strTip = CutToCp932Bytes(strTip, kTipBytes);
+    // Some trays (the D-Bus ones) report a click as Trigger and never a double click: either
+    // brings the window back, so that a window hidden to the tray is never lost.
     QObject::connect(record.pIcon.get(), &QSystemTrayIcon::activated, this,
                      [this, nId](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::DoubleClick)
+                         if (reason == QSystemTrayIcon::DoubleClick ||
+                             reason == QSystemTrayIcon::Trigger)
                              OnLButtonDblClk(nId);
                      });
+    record.pMenu = std::make_unique<QMenu>();
+    QObject::connect(record.pMenu->addAction(QString::fromUtf8("表示")), &QAction::triggered, this,
+                     [this, nId] { OnLButtonDblClk(nId); });
+    record.pIcon->setContextMenu(record.pMenu.get());
     return true;
 }
 
@@ -93,6 +101,11 @@ bool CSysTrayIcon::RemoveIcon(int nId) {
     it->second.pIcon->hide();
     m_records.erase(it);
     return true;
+}
+
+QSystemTrayIcon* CSysTrayIcon::GetSystemIcon(int nId) const {
+    const tagRecord* pRecord = Find(nId);
+    return pRecord ? pRecord->pIcon.get() : nullptr;
 }
 
 std::string CSysTrayIcon::GetTip(int nId) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The icons of the notification area: one record per icon id with its tip and balloon. A left
-// double click sends the owner's command. Where the desktop has no tray the records still
-// exist (and tests read them), nothing is shown.
+// click or double click and the icon's menu item "表示" send the owner's command. Where the
+// desktop has no tray the records still exist (and tests read them), nothing is shown.
 #include <QIcon>
 #include <QObject>
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class QMenu;
 class QSystemTrayIcon;
 
 class CSysTrayIcon : public QObject {
@@ -35,12 +36,15 @@ public:
     std::string GetTip(int nId) const;
     std::string GetLastBalloonText(int nId) const;
     static bool IsTrayAvailable();
+    // The icon of a record (nullptr for an unknown id).
+    QSystemTrayIcon* GetSystemIcon(int nId) const;
 
-    // Mouse actions of the icons; only the left double click does something.
+    // Sends the owner's command (left click, double click and the menu's "表示").
     virtual void OnLButtonDblClk(int nId);
 
 private:
     struct tagRecord {
+        std::unique_ptr<QMenu> pMenu; // outlives the icon that shows it
         std::unique_ptr<QSystemTrayIcon> pIcon;
         std::string strTip;
         std::string strLastBalloon;

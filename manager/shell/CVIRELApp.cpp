@@ -11,6 +11,7 @@
 #include "manager/shell/CLauncher.h"
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CSplash.h"
+#include "manager/shell/CSysTrayIcon.h"
 #include "manager/shell/DesktopOpen.h"
 #include "manager/shell/SetupValues.h"
 #include "manager/widgets/VirelMessageBox.h"
@@ -119,9 +120,13 @@ bool CVIRELApp::InitInstance(const std::vector<std::string>& args, const tagStar
     }
 
     m_pMainWnd->UpdateRecentFileMenu();
-    if (bMin) {
+    if (bMin && CSysTrayIcon::IsTrayAvailable()) {
         m_pMainWnd->hide();
         m_steps.push_back("hidden");
+    } else if (bMin) {
+        // Without a tray a hidden window could never be brought back.
+        m_pMainWnd->showMinimized();
+        m_steps.push_back("minimized");
     } else if (options.bShowWindow) {
         m_pMainWnd->show();
         // Without a window manager "stays on top" means nothing: the window shown last lies

@@ -1,8 +1,8 @@
 #pragma once
 // The manager's sounds: the alarm, the syslog notice and the map page's "TEST". A wave plays
 // asynchronously through Qt Multimedia; "BEEP" or an empty name is the system beep. A wave that
-// is missing or cannot be played is reported once through the caller's function, and never
-// holds the GUI.
+// is missing or cannot be played is reported once through the caller's function (none: not at
+// all), and never holds the GUI.
 #include <functional>
 #include <string>
 

@@ -128,10 +128,11 @@ TEST_F(ShellStartup, SubnetManagerOpensItsMapAndWritesNoSharedFiles) {
 }
 
 TEST_F(ShellStartup, SwitchesAreWholeArgumentsNeverPartsOfAPath) {
+    // "/Min" hides the window to the tray; without one (offscreen) it starts minimised.
     struct {
         std::vector<std::string> args;
         bool bSubMap;
-        bool bHidden;
+        bool bMin;
     } cases[] = {
         {{"/Min", WriteMap("a.vrm")}, false, true},
         {{WriteMap("a.vrm"), "/Min"}, false, true},
@@ -143,7 +144,11 @@ TEST_F(ShellStartup, SwitchesAreWholeArgumentsNeverPartsOfAPath) {
         CVIRELApp app;
         ASSERT_TRUE(app.InitInstance(c.args, Quick())) << c.args.back();
         EXPECT_EQ(app.IsSubMapMode(), c.bSubMap) << c.args.back();
-        EXPECT_EQ(!app.GetMainFrame()->isVisible(), c.bHidden) << c.args.back();
+        const CMainFrame& frame = *app.GetMainFrame();
+        if (CSysTrayIcon::IsTrayAvailable())
+            EXPECT_EQ(!frame.isVisible(), c.bMin) << c.args.back();
+        else
+            EXPECT_EQ(frame.isVisible() && frame.isMinimized(), c.bMin) << c.args.back();
         EXPECT_EQ(app.GetDocument().GetPathName(),
                   c.args.back() == "/Min" ? c.args[0] : c.args.back());
         app.ExitInstance();

@@ -16,6 +16,7 @@
 #include "manager/shell/SetupValues.h"
 #include "manager/widgets/VirelMessageBox.h"
 #include "tests/manager/shell/ShellTestSupport.h"
+#include "tests/support/EventLoopUtil.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -272,6 +274,19 @@ TEST_F(ShellViews, EventListShowsTheNewestFirstWithinItsLimits) {
     EXPECT_EQ(m_pEvents->topLevelItemCount(), 10000);
 }
 
+TEST_F(ShellViews, LogSaveFollowsTheEventListsRowsWithoutAMenu) {
+    Start();
+    m_pFrame->UpdateCommandStates();
+    QAction* pSave = m_pFrame->Action(ID_LOG_SAVE);
+    ASSERT_FALSE(pSave->isEnabled());
+    CVIRELDoc& doc = m_app->GetDocument();
+    for (int i = 0; i < 200; ++i)
+        doc.AddEventLog(0, 0, "core", "e" + std::to_string(i));
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return pSave->isEnabled(); }, 5000));
+    m_pEvents->RemoveAllEvents();
+    EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !pSave->isEnabled(); }, 5000));
+}
+
 TEST_F(ShellViews, HeaderClicksSortByTimeAscendingThenDescending) {
     Start();
     std::vector<std::unique_ptr<CEventLog>> entries;
@@ -388,6 +403,24 @@ TEST_F(ShellViews, CloseAsksWhenSetAndMinimiseWithoutATrayKeepsTheWindow) {
     // The tray's double click brings a hidden window back.
     m_pFrame->hide();
     m_pFrame->GetTrayIcon().OnLButtonDblClk(1);
+    EXPECT_TRUE(m_pFrame->isVisible());
+    // So do a click (the only one some trays report) and the icon's menu item; asking for the
+    // menu only opens it.
+    QSystemTrayIcon* pIcon = m_pFrame->GetTrayIcon().GetSystemIcon(1);
+    ASSERT_NE(pIcon, nullptr);
+    for (const auto& [reason, bShown] :
+         {std::pair{QSystemTrayIcon::Trigger, true}, std::pair{QSystemTrayIcon::DoubleClick, true},
+          std::pair{QSystemTrayIcon::Context, false}}) {
+        m_pFrame->hide();
+        emit pIcon->activated(reason);
+        EXPECT_EQ(m_pFrame->isVisible(), bShown) << reason;
+    }
+    ASSERT_NE(pIcon->contextMenu(), nullptr);
+    const QList<QAction*> trayItems = pIcon->contextMenu()->actions();
+    ASSERT_EQ(trayItems.size(), 1);
+    EXPECT_EQ(trayItems[0]->text(), QStringLiteral("表示"));
+    m_pFrame->hide();
+    trayItems[0]->trigger();
     EXPECT_TRUE(m_pFrame->isVisible());
 
     // Closing a modified map asks to save it; Cancel keeps the manager running.

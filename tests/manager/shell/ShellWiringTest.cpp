@@ -36,10 +36,12 @@
 #include "manager/shell/CMainFrame.h"
 #include "manager/shell/CMapListView.h"
 #include "manager/shell/CMapLogNotfyProperty.h"
+#include "manager/shell/CMapPropertySheet.h"
 #include "manager/shell/CSetAck.h"
 #include "manager/shell/CSymbolSelSheet.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/CWavePlayer.h"
+#include "manager/shell/SetupValues.h"
 #include "manager/shell/VirelScreens.h"
 #include "manager/widgets/CPollingGraphOpener.h"
 #include "manager/widgets/VirelMessageBox.h"
@@ -147,7 +149,9 @@ protected:
     }
     // A left click on an object's icon: it becomes the focused, only selected item.
     void Click(const std::string& name, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        const tagMapItem& item = m_pView->GetItems()[ItemOf(name)];
+        ClickItem(m_pView->GetItems()[ItemOf(name)], mods);
+    }
+    void ClickItem(const tagMapItem& item, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         const QPoint pt = QPoint(item.x + 16, item.y + 16) - m_pView->GetOrigin();
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(
@@ -239,6 +243,77 @@ TEST_F(ShellWiring, EveryCommandHasAPlaceAndEveryEnabledItemRuns) {
         }
 }
 
+TEST_F(ShellWiring, TheMainMenuCarriesTheCanvasCommandsAndRunsThemOnALockedMap) {
+    CVIRELDoc& doc = m_app->GetDocument();
+    doc.m_bNoEdit = 1;
+    QMenu* pMap = nullptr;
+    for (QAction* pAction : m_app->GetMainFrame()->menuBar()->actions())
+        if (pAction->menu() && pAction->text() == QStringLiteral("MAP(&M)"))
+            pMap = pAction->menu();
+    ASSERT_NE(pMap, nullptr);
+    std::vector<QAction*> items;
+    CollectItems(*pMap, items);
+    auto item = [&](int nId) -> QAction* {
+        for (QAction* pAction : items)
+            if (pAction->data().toInt() == nId)
+                return pAction;
+        return nullptr;
+    };
+    // What the locked canvas offers no context menu for, under the same ids.
+    for (int nId : {ID_NEW_NODE,     ID_NEW_WAN,         ID_NEW_BUS,         ID_NEW_RING,
+                    ID_NEW_SUBNET,   ID_MAP_PROPERTIES,  ID_DISCOVERY,       ID_TAP_PROPERTIES,
+                    ID_ADD_TAP,      ID_DELETE_TAP,      ID_WAN_PROPERTIES,  ID_SUBNET_PROPERTIES,
+                    ID_CONNECT_LINE, ID_DISCONNECT_LINE, ID_NODE_PROPERTIES, ID_NODE_STATE,
+                    ID_PING,         ID_TELNET,          ID_MIB_BROWSER,     ID_IF_MIB,
+                    ID_RMON,         ID_ACKNOWLEDGE,     ID_REPOLL,          ID_PAUSE_POLLING})
+        EXPECT_NE(item(nId), nullptr) << nId;
+    EXPECT_EQ(m_pView->CreateContextMenu(QPoint(700, 550)), nullptr);
+
+    // Opening the menu with nothing selected applies the canvas's rules.
+    m_pView->ClearSelection();
+    emit pMap->aboutToShow();
+    for (int nId : {ID_MAP_PROPERTIES, ID_NEW_NODE, ID_NEW_BUS, ID_DISCOVERY, ID_IF_MIB})
+        EXPECT_TRUE(item(nId)->isEnabled()) << nId;
+    for (int nId : {ID_PING, ID_CONNECT_LINE, ID_ACKNOWLEDGE, ID_UPS_MIB})
+        EXPECT_FALSE(item(nId)->isEnabled()) << nId;
+
+    std::vector<std::string> opened;
+    m_pView->SetObjectDialogRunner([&](QDialog& d) {
+        if (dynamic_cast<CMapPropertySheet*>(&d))
+            opened.push_back("map");
+        if (auto* p = dynamic_cast<CAddModTap*>(&d))
+            opened.push_back(p->m_strKind);
+        return IDCANCEL;
+    });
+    item(ID_MAP_PROPERTIES)->trigger();
+    item(ID_NEW_BUS)->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{"map", "BUS"}));
+    // A tap of the locked map gets a neighbour.
+    const size_t nTaps = doc.FindObject("lan1")->m_interfaces.size();
+    for (const tagMapItem& tap : m_pView->GetItems())
+        if (tap.IsTap()) {
+            ClickItem(tap);
+            break;
+        }
+    item(ID_ADD_TAP)->trigger();
+    EXPECT_EQ(doc.FindObject("lan1")->m_interfaces.size(), nTaps + 1);
+
+    // The node's tools get the user tools of the settings, once however often they open.
+    setup::WriteString("CON_CMD2", "ssh\tssh $IP");
+    QMenu* pTools = nullptr;
+    for (QMenu* pSub : pMap->findChildren<QMenu*>())
+        if (pSub->title() == QStringLiteral("接続ツール(&N)"))
+            pTools = pSub;
+    ASSERT_NE(pTools, nullptr);
+    for (int i = 0; i < 2; ++i)
+        emit pTools->aboutToShow();
+    std::vector<std::string> tools;
+    for (QAction* pAction : pTools->actions())
+        tools.push_back(pAction->isSeparator() ? "-" : pAction->text().toStdString());
+    EXPECT_EQ(tools,
+              (std::vector<std::string>{"TELNET(&E)", "Web接続(&W)", "FTP接続(&F)", "-", "ssh"}));
+}
+
 TEST_F(ShellWiring, PollingListAndGraphOpenAsTheDocumentAsks) {
     // The polling list opens over all pollings, not only the logged ones.
     {
@@ -308,13 +383,14 @@ TEST_F(ShellWiring, NodeFinderRangeIsStoredAndMarksTheMap) {
     EXPECT_TRUE(m_app->GetDocument().IsModified());
 }
 
-TEST_F(ShellWiring, TheAlarmPlaysItsWaveAndReportsAMissingOne) {
+TEST_F(ShellWiring, TheAlarmPlaysItsWaveAndNeverReportsAMissingOne) {
     CVIRELDoc& doc = m_app->GetDocument();
     doc.m_strBeepLevel = "LOW";
     doc.m_nBeepInterval = 5;
     std::vector<std::string> played;
-    CWavePlayer::SetPlayer([&](const std::string& strPath, const CWavePlayer::ErrorReport&) {
+    CWavePlayer::SetPlayer([&](const std::string& strPath, const CWavePlayer::ErrorReport& report) {
         played.push_back(strPath);
+        EXPECT_FALSE(report) << "the alarm repeats: it reports nothing";
     });
     doc.m_strBeepSound = "alarm.wav";
     doc.m_tLastBeep = 0;
@@ -327,16 +403,17 @@ TEST_F(ShellWiring, TheAlarmPlaysItsWaveAndReportsAMissingOne) {
     doc.AlarmBeep(5);
     EXPECT_EQ(played.size(), 1u);
 
-    // The real player: a wave that is not there gives one event line and returns at once.
+    // The real player: a wave that is not there stays silent at every repeat of the alarm,
+    // with no event line.
     CWavePlayer::SetPlayer(nullptr);
     const size_t nEvents = doc.m_eventList.size();
     doc.m_strBeepSound = "no-such-sound.wav";
-    doc.m_tLastBeep = 0;
-    doc.AlarmBeep(5);
+    for (int i = 0; i < 3; ++i) {
+        doc.m_tLastBeep = 0;
+        doc.AlarmBeep(5);
+    }
     PumpEvents(50);
-    ASSERT_EQ(doc.m_eventList.size(), nEvents + 1);
-    EXPECT_EQ(doc.m_eventList.back()->m_strText,
-              CWavePlayer::ErrorText(platform::ProgramPath("wav/no-such-sound.wav")));
+    EXPECT_EQ(doc.m_eventList.size(), nEvents);
 }
 
 TEST_F(ShellWiring, MapWideRulesAreAddedAndEditedOnTheLogPage) {
@@ -676,9 +753,12 @@ TEST_F(ShellWiring, DeviceScreensOpenModelessWithTheNodesAddressWithoutThePort) 
     };
     const CVIRELDoc& doc = m_app->GetDocument();
     const int kIds[] = {ID_HR_MIB, ID_IF_MIB, ID_PRINTER_MIB};
+    // Without a selection only the interface screen stays enabled; it needs a node to open.
     m_pView->ClearSelection();
     for (int nId : kIds)
-        EXPECT_FALSE(Enabled(nId)) << nId;
+        EXPECT_EQ(Enabled(nId), nId == ID_IF_MIB) << nId;
+    m_app->GetMainFrame()->OnCommand(ID_IF_MIB);
+    EXPECT_TRUE(screens().empty());
     Click("wan1");
     for (int nId : kIds) {
         EXPECT_TRUE(Enabled(nId)) << nId;
