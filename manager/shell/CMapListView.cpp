@@ -975,6 +975,7 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
     case ID_MIB_TABLE_VIEW:
     case ID_HR_MIB:
     case ID_PRINTER_MIB:
+    case ID_IF_MIB: // grey without a selection: it would open nothing
     case ID_RMON:
         bEnabled = bSelection && HasCanvasCommand(nId);
         return true;
@@ -984,7 +985,7 @@ bool CMapListView::OnUpdateCommand(int nId, bool& bEnabled) const {
         return true;
     default:
         // Every other command the canvas runs is enabled (select all, new objects, grid align,
-        // taps, re-poll, user tools, the interface screen ...).
+        // taps, re-poll, user tools ...).
         if (HasCommand(nId)) {
             bEnabled = true;
             return true;

@@ -272,9 +272,9 @@ TEST_F(ShellWiring, TheMainMenuCarriesTheCanvasCommandsAndRunsThemOnALockedMap) 
     // Opening the menu with nothing selected applies the canvas's rules.
     m_pView->ClearSelection();
     emit pMap->aboutToShow();
-    for (int nId : {ID_MAP_PROPERTIES, ID_NEW_NODE, ID_NEW_BUS, ID_DISCOVERY, ID_IF_MIB})
+    for (int nId : {ID_MAP_PROPERTIES, ID_NEW_NODE, ID_NEW_BUS, ID_DISCOVERY})
         EXPECT_TRUE(item(nId)->isEnabled()) << nId;
-    for (int nId : {ID_PING, ID_CONNECT_LINE, ID_ACKNOWLEDGE, ID_UPS_MIB})
+    for (int nId : {ID_PING, ID_CONNECT_LINE, ID_ACKNOWLEDGE, ID_UPS_MIB, ID_IF_MIB})
         EXPECT_FALSE(item(nId)->isEnabled()) << nId;
 
     std::vector<std::string> opened;
@@ -753,12 +753,10 @@ TEST_F(ShellWiring, DeviceScreensOpenModelessWithTheNodesAddressWithoutThePort) 
     };
     const CVIRELDoc& doc = m_app->GetDocument();
     const int kIds[] = {ID_HR_MIB, ID_IF_MIB, ID_PRINTER_MIB};
-    // Without a selection only the interface screen stays enabled; it needs a node to open.
+    // Without a selection they are grey: there is no node to open them for.
     m_pView->ClearSelection();
     for (int nId : kIds)
-        EXPECT_EQ(Enabled(nId), nId == ID_IF_MIB) << nId;
-    m_app->GetMainFrame()->OnCommand(ID_IF_MIB);
-    EXPECT_TRUE(screens().empty());
+        EXPECT_FALSE(Enabled(nId)) << nId;
     Click("wan1");
     for (int nId : kIds) {
         EXPECT_TRUE(Enabled(nId)) << nId;
