@@ -58,7 +58,7 @@ CMIBSetDlg::CMIBSetDlg(QWidget* pParent) : QDialog(pParent) {
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pList->header()->setSectionsClickable(true);
     connect(m_pList->header(), &QHeaderView::sectionClicked, this,
-            [this](int nColumn) { MibToolsHost().SortListColumn(*m_pList, nColumn); });
+            [this](int nColumn) { MibToolsHost().SortListColumn(*m_pList, nColumn, 0); });
 
     auto button = [this](const char* pText, void (CMIBSetDlg::*pHandler)()) {
         auto* p = new QPushButton(QString::fromUtf8(pText), this);

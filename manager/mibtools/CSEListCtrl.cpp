@@ -47,6 +47,11 @@ CSEListCtrl::CSEListCtrl(QWidget* pParent) : QTreeWidget(pParent) {
     };
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, endOnScroll);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, endOnScroll);
+    // A press on a header ends an open edit first: a sort on the click would move its row.
+    connect(header(), &QHeaderView::sectionPressed, this, [this] {
+        if (CLCEdit* pEdit = CurrentEdit())
+            pEdit->clearFocus();
+    });
 }
 
 CSEListCtrl::~CSEListCtrl() = default;

@@ -12,6 +12,7 @@
 #include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -433,8 +434,7 @@ void CDiscover::OnTimer() {
 
     if (m_nSource == 0) {
         if (m_nNext > m_nLast) {
-            if (m_nOutstanding <= 0)
-                AddFoundNodes();
+            FinishWhenFree();
             return;
         }
         SendEcho(AddressText(static_cast<uint32_t>(m_nNext)));
@@ -442,13 +442,24 @@ void CDiscover::OnTimer() {
         return;
     }
     if (m_addressList.empty()) {
-        if (m_nOutstanding <= 0)
-            AddFoundNodes();
+        FinishWhenFree();
         return;
     }
     const std::string strAddress = m_addressList.front();
     m_addressList.pop_front();
     SendEcho(strAddress);
+}
+
+// A node sheet or state dialog holds its node for its whole run, and the end of the run may
+// replace a placeholder node: while any modal dialog is open the timer keeps ticking and the
+// next tick tries again.
+void CDiscover::FinishWhenFree() {
+    if (m_nOutstanding > 0)
+        return;
+    const QWidget* pModal = QApplication::activeModalWidget();
+    if (pModal && pModal != this)
+        return;
+    AddFoundNodes();
 }
 
 void CDiscover::SendEcho(const std::string& strAddress) {

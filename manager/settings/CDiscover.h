@@ -140,6 +140,8 @@ private:
     void StartLookup(const std::string& strAddress);
     void OnLookupReply(const QHostInfo& info);
     void SendEcho(const std::string& strAddress);
+    // AddFoundNodes once nothing is outstanding and no modal dialog is open.
+    void FinishWhenFree();
     QTreeWidget* ResultList() const { return m_pResult; }
     class QTreeWidgetItem* FindRow(uint32_t dwAddr) const;
     void EnableSourceFields();

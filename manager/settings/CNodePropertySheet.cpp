@@ -1,5 +1,6 @@
 #include "manager/settings/CNodePropertySheet.h"
 
+#include "manager/model/CVIRELDoc.h"
 #include "manager/settings/DialogControls.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/widgets/VirelMessageBox.h"
@@ -54,6 +55,16 @@ int CNodePropertySheet::EditNode(QWidget* pParent, CNodeNetwork& node, bool bNew
     sheet.m_genPage.m_bNewNode = sheet.m_bNewNode;
     sheet.SetNode(&node);
     return sheet.DoModal();
+}
+
+CNodeNetwork* CNodePropertySheet::FindAfterEdit(CVIRELDoc& doc, const std::string& strOldName,
+                                                const CNodeNetwork* pBefore) {
+    if (CNodeNetwork* pNode = doc.FindObject(strOldName))
+        return pNode;
+    for (const auto& [name, pObject] : doc.m_objectMap)
+        if (pObject.get() == pBefore)
+            return pObject.get();
+    return nullptr;
 }
 
 void CNodePropertySheet::SetNode(CNodeNetwork* pNode) {

@@ -9,7 +9,10 @@
 #include <QDialog>
 #include <QString>
 
+#include <string>
+
 class CNodeNetwork;
+class CVIRELDoc;
 class QTabWidget;
 
 class CNodePropertySheet : public QDialog {
@@ -27,6 +30,10 @@ public:
     // the run; the caller looks it up again afterwards.
     static int EditNode(QWidget* pParent, CNodeNetwork& node, bool bNewNode,
                         int nSelectPage = kPageGeneral);
+    // The node as the map holds it after the sheet returned: by the name it had, else (the
+    // sheet renamed it) by identity among the map's objects; null when it is gone.
+    static CNodeNetwork* FindAfterEdit(CVIRELDoc& doc, const std::string& strOldName,
+                                       const CNodeNetwork* pBefore);
 
     // Sets m_pNode on every page.
     void SetNode(CNodeNetwork* pNode);

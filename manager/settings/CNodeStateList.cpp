@@ -610,12 +610,7 @@ void CNodeStateList::OnProperty() {
     CNodeNetwork* pBefore = m_pNode;
     const int nResult = CNodePropertySheet::EditNode(this, *m_pNode, false);
     // Look the node up again: the sheet may have renamed it.
-    m_pNode = pDoc->FindObject(strName);
-    if (!m_pNode) {
-        for (const auto& [name, pObject] : pDoc->m_objectMap)
-            if (pObject.get() == pBefore)
-                m_pNode = pBefore;
-    }
+    m_pNode = CNodePropertySheet::FindAfterEdit(*pDoc, strName, pBefore);
     if (nResult == IDOK && m_pNode) {
         pDoc->AddEventLog(0, 1, m_pNode->m_strName, "ノード属性変更");
         pDoc->SetModifiedFlag(true);

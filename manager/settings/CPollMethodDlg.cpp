@@ -80,8 +80,8 @@ void CPollMethodDlg::OnSelectObject() {
             return;
         strInsert = strName;
     } else if (m_strDefinition.startsWith(QLatin1String("EXEC"))) {
-        strInsert = settings::OpenFileName(this, QString(), QStringLiteral("EXE"),
-                                           QStringLiteral("*.EXE"), QString());
+        // Programs here carry no extension: the chooser offers the executable files.
+        strInsert = settings::OpenProgramFileName(this, QString());
         if (strInsert.isEmpty())
             return;
     } else {

@@ -133,6 +133,9 @@ void OnNodeProperties(CVIRELApp& app, CMapListView& view, const std::string& str
     CNodeNetwork* pNode = FindNode(doc, strItem);
     if (!pNode || CNodePropertySheet::EditNode(&view, *pNode, false) != IDOK)
         return;
+    pNode = CNodePropertySheet::FindAfterEdit(doc, strItem, pNode);
+    if (!pNode)
+        return;
     const std::string strName = pNode->m_strName;
     doc.AddEventLog(0, 1, strName, "ノード属性変更");
     doc.SetModifiedFlag();

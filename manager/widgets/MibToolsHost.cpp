@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -44,9 +45,33 @@ QString CMibToolsHost::GetOpenFileName(QWidget* pParent, const QString& strIniti
     return QFileDialog::getOpenFileName(pParent, QString(), StartPath(strInitial), strFilter);
 }
 
+namespace {
+
+// "TEXT File (*.txt)" gives "txt"; a filter without an extension gives none.
+QString FilterSuffix(const QString& strFilter) {
+    static const QRegularExpression re(QStringLiteral("\\(\\*\\.([^ *;)]+)"));
+    const QRegularExpressionMatch match = re.match(strFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace
+
 QString CMibToolsHost::GetSaveFileName(QWidget* pParent, const QString& strInitial,
                                        const QString& strFilter) {
-    return QFileDialog::getSaveFileName(pParent, QString(), StartPath(strInitial), strFilter);
+    QFileDialog dialog(pParent, QString(), StartPath(strInitial), strFilter);
+    // The suffix is added before the dialog checks for an existing file, so a bare name is
+    // asked about too; Qt's own dialog does both for sure.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(FilterSuffix(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& strSelected) {
+                         dialog.setDefaultSuffix(FilterSuffix(strSelected));
+                     });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
 }
 
 void CMibToolsHost::ShellOpen(const std::string& strPath) {

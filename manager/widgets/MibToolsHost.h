@@ -28,6 +28,8 @@ public:
     // Empty when the user cancelled.
     virtual QString GetOpenFileName(QWidget* pParent, const QString& strInitial,
                                     const QString& strFilter);
+    // Saving: a bare name gets the selected filter's extension, and an existing file is
+    // asked about before it is replaced.
     virtual QString GetSaveFileName(QWidget* pParent, const QString& strInitial,
                                     const QString& strFilter);
     // Opens a file with the desktop's program for it; nothing is awaited.

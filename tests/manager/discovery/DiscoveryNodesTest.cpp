@@ -7,6 +7,8 @@
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/MapText.h"
 #include "manager/settings/CDiscover.h"
+#include "manager/settings/CNodePropertySheet.h"
+#include "manager/settings/CNodeStateList.h"
 #include "manager/settings/logic/FoundNodeText.h"
 #include "manager/settings/logic/InterfacePolicy.h"
 #include "manager/widgets/VirelMessageBox.h"
@@ -319,6 +321,59 @@ TEST_F(DiscoveryNodes, AskedBeforeAPlaceholderGoes) {
     EXPECT_EQ(pNew->m_strIcon, "PC2_PC");
     EXPECT_EQ(Doc().FindObject("192.0.2.60-192.0.2.60"), nullptr);
     platform::CUserProfile("VIREL").WriteProfileInt("Setup", "DELMSG", 0);
+}
+
+// A run that ends while a dialog holds a placeholder node waits until it closes: the sheet
+// writes into a live node, the state dialog refreshes one; the next free tick replaces it.
+TEST_F(DiscoveryNodes, ARunEndsOnlyOnceNoDialogHoldsANode) {
+    m_pWnd->m_pStartAddr->setText("192.0.2.9");
+    m_pWnd->m_pEndAddr->setText("192.0.2.5");
+    auto startRun = [this](const std::string& strAddress) {
+        EXPECT_TRUE(Doc().AddNode("q", 0, 0, "QUESTION", "{\nIPADDR " + strAddress + "\n}\n"));
+        m_pWnd->OnStart();
+        AddRow(strAddress);
+        return Doc().FindObject("q");
+    };
+    auto tickWhileOpen = [this](QDialog& dlg) {
+        dlg.show();
+        m_pWnd->OnTimer();
+        EXPECT_TRUE(m_pWnd->IsRunning());
+        EXPECT_NE(Doc().FindObject("q"), nullptr);
+    };
+    auto endsWhenClosed = [this](const char* pszNew) {
+        m_pWnd->OnTimer();
+        EXPECT_FALSE(m_pWnd->IsRunning());
+        EXPECT_EQ(Doc().FindObject("q"), nullptr);
+        EXPECT_NE(Doc().FindObject(pszNew), nullptr);
+    };
+
+    CNodeNetwork* pNode = startRun("192.0.2.50");
+    ASSERT_NE(pNode, nullptr);
+    AnswerNextDialog([&](QDialog& dlg) {
+        tickWhileOpen(dlg);
+        auto& sheet = As<CNodePropertySheet>(dlg);
+        sheet.m_genPage.m_pContact->setText("edited");
+        EXPECT_TRUE(sheet.OnOK());
+        dlg.hide();
+        return IDOK;
+    });
+    EXPECT_EQ(CNodePropertySheet::EditNode(nullptr, *pNode, false), IDOK);
+    EXPECT_EQ(CNodePropertySheet::FindAfterEdit(Doc(), "q", pNode), pNode);
+    EXPECT_EQ(pNode->m_strSysContact, "edited");
+    endsWhenClosed("192.0.2.50");
+
+    CNodeStateList state;
+    state.m_pNode = startRun("192.0.2.60");
+    state.m_pDoc = &Doc();
+    ASSERT_NE(state.m_pNode, nullptr);
+    AnswerNextDialog([&](QDialog& dlg) {
+        tickWhileOpen(dlg);
+        state.UpdateStateView();
+        dlg.hide();
+        return IDOK;
+    });
+    state.DoModal();
+    endsWhenClosed("192.0.2.60");
 }
 
 TEST_F(DiscoveryNodes, ElevenNodesFillARowOfTenThenStartTheNext) {

@@ -1,4 +1,5 @@
 // The MIB SET list: rows from the picker and from files, and GET and SET against snmpd.
+#include "manager/mibtools/CLCEdit.h"
 #include "manager/mibtools/CMIBSetDlg.h"
 #include "manager/mibtools/CSEListCtrl.h"
 #include "manager/widgets/CMibTree.h"
@@ -6,7 +7,15 @@
 #include "tests/manager/mibtools/MibToolsTestEnv.h"
 #include "tests/support/SnmpdFixture.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +84,33 @@ TEST_F(MibSetList, FilesLoadAppendAndSaveBack) {
     const std::string once = "sysContact.0:s\tadmin\tcontact\nsysName.0\tnode\t\n"
                              "sysLocation.0\t\tlocation\n";
     EXPECT_EQ(testsupport::ReadFileBytes(dir.File("saved.SET")), once + once);
+}
+
+// A header click while a cell is edited ends the edit first: the text stays in the edited
+// row, wherever the sort then puts it; the names sort as text.
+TEST_F(MibSetList, HeaderClickEndsTheEditBeforeTheSort) {
+    LoadText("sysName.0\tn\tname\nsysContact.0\tc\tcontact\nsysLocation.0\tl\tlocation\n");
+    m_dlg.show();
+    m_dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dlg));
+    List().setCurrentItem(&Row(0));
+    CLCEdit* pEdit = List().BeginCellEdit(0, CMIBSetDlg::kColNewValue);
+    ASSERT_NE(pEdit, nullptr);
+    QTest::keyClicks(pEdit, "typed");
+    QHeaderView* pHeader = List().header();
+    const QPoint pt(pHeader->sectionViewportPosition(CMIBSetDlg::kColName) + 5,
+                    pHeader->height() / 2);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, pt);
+    QApplication::processEvents();
+    std::vector<std::string> names, values;
+    for (int i = 0; i < List().RowCount(); ++i) {
+        names.push_back(Row(i).text(CMIBSetDlg::kColName).toStdString());
+        values.push_back(Row(i).text(CMIBSetDlg::kColNewValue).toStdString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"sysContact.0", "sysLocation.0", "sysName.0"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"c", "l", "typed"}));
+    EXPECT_EQ(List().CurrentEdit(), nullptr);
+    m_dlg.hide();
 }
 
 TEST_F(MibSetList, DeleteTicksAndIndexChange) {
@@ -179,4 +215,75 @@ TEST_F(MibSetList, GetAndSetAgainstTheAgent) {
     EXPECT_EQ(list.Row(1)->text(2), QString());
     EXPECT_NE(dlg.Api().m_nError, 0);
     EXPECT_TRUE(Host().m_messages.isEmpty());
+}
+
+namespace {
+
+// Drives the plain host's save dialog: types a bare name, picks a filter, and answers the
+// question about an existing file. Returns what the dialog returned and what it asked.
+struct tagSaveRun {
+    QString strPath;
+    QStringList questions;
+};
+tagSaveRun RunSaveDialog(const std::string& strStart, const QString& strFilters, int nFilter,
+                         QMessageBox::StandardButton answer) {
+    tagSaveRun run;
+    bool bTyped = false;
+    int nWaits = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+            run.questions << pBox->text();
+            pBox->button(answer)->click();
+        } else if (auto* pDialog = qobject_cast<QFileDialog*>(pModal)) {
+            if (bTyped) {
+                // Declined: the dialog stayed open. Without a question it closes by itself;
+                // the deadline keeps a dialog that does not from hanging the test.
+                if (!run.questions.isEmpty() || ++nWaits > 500)
+                    pDialog->reject();
+                return;
+            }
+            bTyped = true;
+            auto* pType = pDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            pType->setCurrentIndex(nFilter);
+            emit pType->activated(nFilter);
+            emit pType->textActivated(pType->currentText());
+            pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("myset");
+            // Queued: the question runs its own loop, and this timer does not fire inside it.
+            QMetaObject::invokeMethod(
+                pDialog, [pDialog] { static_cast<QDialog*>(pDialog)->accept(); },
+                Qt::QueuedConnection);
+        }
+    });
+    driver.start(20);
+    CMibToolsHost plain;
+    run.strPath = plain.GetSaveFileName(nullptr, QString::fromStdString(strStart), strFilters);
+    return run;
+}
+
+} // namespace
+
+// A bare name is saved with the chosen filter's extension, and an existing file of that name
+// is not replaced without the question.
+TEST(MibToolsSaveDialog, BareNameGetsTheFilterExtensionAndAsksBeforeReplacing) {
+    mibtest::ResetState();
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("myset.SET"), "old"));
+    const QString kSetFilter = QStringLiteral("MIB SET  File (*.SET)");
+    tagSaveRun run = RunSaveDialog(dir.File("new.SET"), kSetFilter, 0, QMessageBox::No);
+    EXPECT_TRUE(run.strPath.isEmpty());
+    ASSERT_EQ(run.questions.size(), 1);
+    EXPECT_TRUE(run.questions[0].contains("myset.SET")) << run.questions[0].toStdString();
+
+    run = RunSaveDialog(dir.File("new.SET"), kSetFilter, 0, QMessageBox::Yes);
+    EXPECT_EQ(run.strPath.toStdString(), dir.File("myset.SET"));
+    EXPECT_EQ(run.questions.size(), 1);
+
+    // The dump's CSV filter gives a CSV name; nothing exists, nothing is asked.
+    run = RunSaveDialog(dir.File("dump.txt"),
+                        QStringLiteral("TEXT File (*.txt);;CSV File (*.csv);;XML File (*.xml)"), 1,
+                        QMessageBox::No);
+    EXPECT_EQ(run.strPath.toStdString(), dir.File("myset.csv"));
+    EXPECT_TRUE(run.questions.isEmpty());
 }

@@ -1,5 +1,6 @@
 // The polling settings dialog, the bulk settings dialog, the method editor and the method list.
 #include "common/charset/Charset.h"
+#include "manager/settings/CExecutableFilter.h"
 #include "manager/settings/CMPollingSetupDlg.h"
 #include "manager/settings/CPmListDlg.h"
 #include "manager/settings/CPollMethodDlg.h"
@@ -143,9 +144,11 @@ TEST_F(PollingDialogs, MethodEditorInsertsThePickedObjectAtTheCaret) {
     EXPECT_EQ(dlg.m_pDefinition->text(), "MIBGET:ifInErrors.1>0");
 
     settings::SetFileOpener(
-        [](QWidget*, const QString&, const QString& ext, const QString& name, const QString&) {
-            EXPECT_EQ(ext, "EXE");
-            EXPECT_EQ(name, "*.EXE");
+        [](QWidget*, const QString&, const QString& ext, const QString&, const QString& filter) {
+            // The program chooser, not a filter on a Windows extension.
+            EXPECT_TRUE(ext.isEmpty()) << ext.toStdString();
+            EXPECT_TRUE(filter.startsWith(QString::fromUtf8(settings::kExecutableFilter)))
+                << filter.toStdString();
             return QString("/opt/tools/check");
         });
     dlg.m_pDefinition->setText("EXEC:t:=0");
