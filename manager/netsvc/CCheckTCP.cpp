@@ -1,4 +1,5 @@
 #include "manager/netsvc/CCheckTCP.h"
+#include "manager/netsvc/TcpConnect.h"
 #include "platform/TickCount.h"
 
 #include <QSocketNotifier>
@@ -7,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@ CCheckTCP::~CCheckTCP() {
 }
 
 void CCheckTCP::CloseSocket() {
+    m_lookup.Cancel();
     m_notifier.reset();
     if (m_timer)
         m_timer->stop();
@@ -54,54 +54,46 @@ bool CCheckTCP::Start(const std::string& text) {
         m_timer->setSingleShot(true);
     }
 
-    // A connect that cannot even start is still a result: it is handed over through the
-    // event loop like one that fails later, so the owner collects it the same way.
-    auto failLater = [this](int error) {
-        QObject::disconnect(m_timer.get(), nullptr, nullptr, nullptr);
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this, error] { OnConnect(error); });
-        m_timer->start(0);
-        return true;
-    };
-
-    char service[16];
-    std::snprintf(service, sizeof service, "%d", port);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    int rc = getaddrinfo(host, service, &hints, &found);
-    if (rc == EAI_NONAME) {
-        // Not an address: a name, resolved by the system resolver.
-        hints.ai_flags = AI_NUMERICSERV;
-        rc = getaddrinfo(host, service, &hints, &found);
-    }
-    if (rc != 0 || !found || port <= 0 || port > 65535) {
-        if (found)
-            freeaddrinfo(found);
-        return failLater(port <= 0 || port > 65535 ? EINVAL : EHOSTUNREACH);
-    }
-
-    m_fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_fd < 0) {
-        int err = errno;
-        freeaddrinfo(found);
-        return failLater(err);
-    }
-    rc = ::connect(m_fd, found->ai_addr, found->ai_addrlen);
-    int err = rc == 0 ? 0 : errno;
-    freeaddrinfo(found);
-    if (rc != 0 && err != EINPROGRESS) {
-        CloseSocket();
-        return failLater(err);
-    }
-
-    // Writable means the connect ended, either way; SO_ERROR tells which.
-    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Write);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnWritable(); });
+    // The time-out covers the name lookup and the connect together.
     QObject::disconnect(m_timer.get(), nullptr, nullptr, nullptr);
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { OnConnect(ETIMEDOUT); });
     m_timer->start(int(m_dwConnectTimeout));
+
+    if (port <= 0 || port > 65535)
+        return FailLater(EINVAL);
+    if (CNameLookup::IsNumeric(m_strHost)) {
+        if (!Connect(m_strHost))
+            return FailLater(m_nConnectError);
+        return true;
+    }
+    // A name: resolved in a child, so an unreachable name server holds nothing up.
+    const bool looking = m_lookup.Start(
+        m_strHost, int(m_dwConnectTimeout),
+        [this](CNameLookup::Status status, const std::vector<std::string>& addresses) {
+            if (status != CNameLookup::Status::Found)
+                OnConnect(status == CNameLookup::Status::TimedOut ? ETIMEDOUT : EHOSTUNREACH);
+            else if (!Connect(addresses.front()))
+                OnConnect(m_nConnectError);
+        });
+    return looking ? true : FailLater(EHOSTUNREACH);
+}
+
+// A connect that cannot even start is still a result: it is handed over through the event
+// loop like one that fails later, so the owner collects it the same way.
+bool CCheckTCP::FailLater(int error) {
+    QObject::disconnect(m_timer.get(), nullptr, nullptr, nullptr);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this, error] { OnConnect(error); });
+    m_timer->start(0);
+    return true;
+}
+
+bool CCheckTCP::Connect(const std::string& address) {
+    m_fd = tcpconnect::Start(address, m_nPort, m_nConnectError);
+    if (m_fd < 0)
+        return false;
+    // Writable means the connect ended, either way; SO_ERROR tells which.
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Write);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnWritable(); });
     return true;
 }
 

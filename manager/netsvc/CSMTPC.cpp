@@ -4,14 +4,13 @@
 #include "common/text/TextUtil.h"
 #include "manager/netsvc/CBase64.h"
 #include "manager/netsvc/SmtpMessage.h"
+#include "manager/netsvc/TcpConnect.h"
 #include "platform/ServicePort.h"
 
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
-#include <netdb.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,6 +66,7 @@ bool CSMTPC::SendMail(const std::string& to, const std::string& from, const std:
         return false;
 
     CloseSocket();
+    m_strServerAddress.clear(); // looked up again for every mail
     m_recipients = std::move(recipients);
     m_strSender = from;
     std::time_t now = std::time(nullptr);
@@ -86,30 +86,36 @@ bool CSMTPC::SendMail(const std::string& to, const std::string& from, const std:
 
 bool CSMTPC::Connect(int port) {
     CloseSocket();
+    // A reply still being handled belongs to the connection that is going.
+    ++m_nSocketSerial;
     if (port <= 0 || port > 65535)
         return false;
-    char service[16];
-    std::snprintf(service, sizeof service, "%d", port);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(m_strServer.c_str(), service, &hints, &found) != 0 || !found)
-        return false;
-    m_fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_fd < 0) {
-        freeaddrinfo(found);
-        return false;
+    if (!m_strServerAddress.empty())
+        return ConnectTo(m_strServerAddress, port);
+    if (CNameLookup::IsNumeric(m_strServer)) {
+        m_strServerAddress = m_strServer;
+        return ConnectTo(m_strServerAddress, port);
     }
-    int rc = ::connect(m_fd, found->ai_addr, found->ai_addrlen);
-    int err = rc == 0 ? 0 : errno;
-    freeaddrinfo(found);
-    if (rc != 0 && err != EINPROGRESS) {
-        CloseSocket();
+    // A name: resolved in a child, the state stays where it is meanwhile. The owner's time
+    // limit on the mail counts this wait too.
+    return m_lookup.Start(
+        m_strServer, CNameLookup::kDefaultTimeoutMs,
+        [this, port](CNameLookup::Status status, const std::vector<std::string>& addresses) {
+            if (status != CNameLookup::Status::Found) {
+                Fail();
+                return;
+            }
+            m_strServerAddress = addresses.front();
+            if (!ConnectTo(m_strServerAddress, port))
+                Fail();
+        });
+}
+
+bool CSMTPC::ConnectTo(const std::string& address, int port) {
+    int err = 0;
+    m_fd = tcpconnect::Start(address, port, err);
+    if (m_fd < 0)
         return false;
-    }
-    ++m_nSocketSerial;
     m_bConnecting = true;
     m_readNotifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     m_readNotifier->setEnabled(false);
@@ -120,6 +126,7 @@ bool CSMTPC::Connect(int port) {
 }
 
 void CSMTPC::CloseSocket() {
+    m_lookup.Cancel();
     m_readNotifier.reset();
     m_writeNotifier.reset();
     if (m_fd >= 0) {

@@ -3,6 +3,7 @@
 // Plain SMTP with HELO, POP before SMTP, or EHLO with AUTH LOGIN or AUTH CRAM-MD5. The owner
 // polls m_nState (11 = idle) and m_nResult (0 = the server took the mail).
 #include "manager/netsvc/CLineReader.h"
+#include "manager/netsvc/CNameLookup.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,8 @@ public:
 
     // Starts one transaction; the parts (body texts, UTF-8) are consumed. FALSE when the
     // server, to, from or the subject is empty, when to names no recipient, when to or from
-    // holds a line break, or when the connect fails at once.
+    // holds a line break, or when the connect fails at once. A server name is looked up
+    // without waiting first; a lookup that fails ends the mail like a failed connect.
     bool SendMail(const std::string& to, const std::string& from, const std::string& subject,
                   std::vector<std::string>& parts);
     void Abort();
@@ -48,6 +50,7 @@ public:
 
 private:
     bool Connect(int port);
+    bool ConnectTo(const std::string& address, int port);
     void CloseSocket();
     void Fail();
     void OnReadable();
@@ -64,6 +67,7 @@ private:
     int m_nSmtpPort = 25;
     int m_nPopPort = 110;
     std::string m_strServer;
+    std::string m_strServerAddress; // of the current mail, once looked up
     int m_nAuthMode = kAuthNone;
     std::string m_strUser;
     std::string m_strPassword;
@@ -76,4 +80,5 @@ private:
     std::string m_strOut; // queued for sending
     std::unique_ptr<QSocketNotifier> m_readNotifier;
     std::unique_ptr<QSocketNotifier> m_writeNotifier;
+    CNameLookup m_lookup;
 };

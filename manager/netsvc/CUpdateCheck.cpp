@@ -1,6 +1,7 @@
 #include "manager/netsvc/CUpdateCheck.h"
 
 #include "common/text/TextUtil.h"
+#include "manager/netsvc/TcpConnect.h"
 #include "platform/UserProfile.h"
 
 #include <QSocketNotifier>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -148,34 +148,35 @@ bool CUpdateCheck::Start(const std::string& server, Done done) {
         QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Unreachable(); });
     }
     m_bPending = true;
+    // One time-out covers the name lookup and the connect.
+    m_timer->start(m_nTimeoutMs);
+    if (CNameLookup::IsNumeric(connectHost)) {
+        if (!Connect(connectHost, connectPort))
+            m_timer->start(0);
+        return true;
+    }
+    const bool looking = m_lookup.Start(
+        connectHost, m_nTimeoutMs,
+        [this, connectPort](CNameLookup::Status status, const std::vector<std::string>& addresses) {
+            if (status != CNameLookup::Status::Found || !Connect(addresses.front(), connectPort))
+                Unreachable();
+        });
+    if (!looking)
+        m_timer->start(0);
+    return true;
+}
 
-    char service[16];
-    std::snprintf(service, sizeof service, "%d", connectPort);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(connectHost.c_str(), service, &hints, &found) != 0 || !found) {
-        m_timer->start(0);
-        return true;
-    }
-    m_fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    int rc = m_fd < 0 ? -1 : ::connect(m_fd, found->ai_addr, found->ai_addrlen);
-    int err = rc == 0 ? 0 : errno;
-    freeaddrinfo(found);
-    if (m_fd < 0 || (rc != 0 && err != EINPROGRESS)) {
-        CloseSocket();
-        m_timer->start(0);
-        return true;
-    }
+bool CUpdateCheck::Connect(const std::string& address, int port) {
+    int err = 0;
+    m_fd = tcpconnect::Start(address, port, err);
+    if (m_fd < 0)
+        return false;
     m_bConnecting = true;
     m_writeNotifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Write);
     QObject::connect(m_writeNotifier.get(), &QSocketNotifier::activated, [this] { OnWritable(); });
     m_readNotifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     m_readNotifier->setEnabled(false);
     QObject::connect(m_readNotifier.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
-    m_timer->start(m_nTimeoutMs);
     return true;
 }
 
@@ -186,6 +187,7 @@ void CUpdateCheck::Cancel() {
 }
 
 void CUpdateCheck::CloseSocket() {
+    m_lookup.Cancel();
     m_readNotifier.reset();
     m_writeNotifier.reset();
     if (m_timer)

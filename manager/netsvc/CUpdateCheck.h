@@ -3,6 +3,7 @@
 // GET, asynchronous on the one thread, each network wait bounded by the time-out. There is no
 // built-in server: with none configured nothing is sent.
 #include "manager/netsvc/CLineReader.h"
+#include "manager/netsvc/CNameLookup.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@ public:
     bool IsBusy() const { return m_fd >= 0 || m_bPending; }
     void Cancel(); // done is not called
 
-    // Connect and receive time-out in ms.
+    // Time-out in ms of the name lookup and connect together, and of each receive.
     void SetTimeout(int ms) { m_nTimeoutMs = ms; }
 
     // The server named in the user's settings; empty when none is set.
@@ -52,6 +53,7 @@ public:
 
 private:
     void OnConnected();
+    bool Connect(const std::string& address, int port);
     void OnReadable();
     void OnWritable();
     void Finish(Outcome outcome, const std::string& text);
@@ -70,4 +72,5 @@ private:
     std::unique_ptr<QSocketNotifier> m_readNotifier;
     std::unique_ptr<QSocketNotifier> m_writeNotifier;
     std::unique_ptr<QTimer> m_timer;
+    CNameLookup m_lookup;
 };

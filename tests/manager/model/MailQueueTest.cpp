@@ -18,6 +18,7 @@
 #include "platform/ProgramFolder.h"
 #include "tests/manager/model/EngineTestSupport.h"
 #include "tests/manager/netsvc/ServiceTestUtil.h"
+#include "tests/manager/netsvc/StubResolver.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -206,7 +207,8 @@ TEST_F(MailDocTest, ServerWithoutPortKeepsTheClientsPort) {
 
 TEST_F(MailDocTest, ClientThatNeverFinishesIsAbortedAfterSixtySeconds) {
     svctest::EnsureApp();
-    // A listener that never answers: the connect succeeds and the greeting never comes.
+    // A listener that never answers: the connect succeeds and the greeting never comes. And a
+    // server name whose lookup never answers.
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -215,23 +217,30 @@ TEST_F(MailDocTest, ClientThatNeverFinishesIsAbortedAfterSixtySeconds) {
     ASSERT_EQ(listen(fd, 4), 0);
     socklen_t len = sizeof a;
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    m_doc.m_strSmtpServer = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-    m_doc.m_strMailFrom = "orvale@example.com";
-    m_doc.m_mailQueue = {"a@example.com\tfirst\tbody", "b@example.com\tsecond\tbody"};
-    m_clock.Set(std::time(nullptr));
-    m_doc.SendQueuedMail();
-    ASSERT_EQ(m_doc.m_strMailInFlight, "first");
-    m_clock.Advance(60);
-    m_doc.SendQueuedMail(); // 60 seconds: still waiting
-    EXPECT_NE(m_doc.m_smtp.m_nState, CSMTPC::kIdle);
-    m_clock.Advance(1);
-    m_doc.SendQueuedMail(); // 61 seconds: aborted
-    EXPECT_EQ(m_doc.m_smtp.m_nState, CSMTPC::kIdle);
-    EXPECT_TRUE(m_doc.m_eventList.empty());
-    m_doc.SendQueuedMail();
-    EXPECT_EQ(Events(), (std::vector<std::string>{"1|-|メール送信失敗:first"}));
-    EXPECT_EQ(m_doc.m_strMailInFlight, "second");
-    m_doc.m_smtp.Abort();
+    const std::string port = std::to_string(ntohs(a.sin_port));
+    svctest::CStubResolver resolver;
+    for (const std::string& server : {"127.0.0.1:" + port, "mail.silent.test:" + port}) {
+        SCOPED_TRACE(server);
+        m_doc.m_eventList.clear();
+        m_doc.m_strSmtpServer = server;
+        m_doc.m_strMailFrom = "orvale@example.com";
+        m_doc.m_mailQueue = {"a@example.com\tfirst\tbody", "b@example.com\tsecond\tbody"};
+        m_clock.Set(std::time(nullptr));
+        m_doc.SendQueuedMail();
+        ASSERT_EQ(m_doc.m_strMailInFlight, "first");
+        m_clock.Advance(60);
+        m_doc.SendQueuedMail(); // 60 seconds: still waiting
+        EXPECT_NE(m_doc.m_smtp.m_nState, CSMTPC::kIdle);
+        m_clock.Advance(1);
+        m_doc.SendQueuedMail(); // 61 seconds: aborted
+        EXPECT_EQ(m_doc.m_smtp.m_nState, CSMTPC::kIdle);
+        EXPECT_TRUE(m_doc.m_eventList.empty());
+        m_doc.SendQueuedMail();
+        EXPECT_EQ(Events(), (std::vector<std::string>{"1|-|メール送信失敗:first"}));
+        EXPECT_EQ(m_doc.m_strMailInFlight, "second");
+        m_doc.m_smtp.Abort();
+        m_doc.m_strMailInFlight.clear();
+    }
     close(fd);
 }
 

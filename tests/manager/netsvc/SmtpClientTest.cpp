@@ -4,6 +4,7 @@
 #include "manager/netsvc/CBase64.h"
 #include "manager/netsvc/CSMTPC.h"
 #include "tests/manager/netsvc/ServiceTestUtil.h"
+#include "tests/manager/netsvc/StubResolver.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
 
     bool Send(CSMTPC& smtp, int mode, const std::string& password, const std::string& to,
               const std::string& subject, std::vector<std::string> parts) {
-        smtp.SetServer("127.0.0.1", m_nSmtpPort, mode, kUser, password);
+        smtp.SetServer(m_strServer, m_nSmtpPort, mode, kUser, password);
         smtp.SetPopPort(m_nPopPort);
         if (!smtp.SendMail(to, "orvale@example.com", subject, parts))
             return false;
@@ -72,6 +73,7 @@ protected:
 
     testsupport::TempDir m_dir;
     svctest::CPeerProcess m_peer;
+    std::string m_strServer = "127.0.0.1";
     int m_nSmtpPort = 0;
     int m_nPopPort = 0;
 };
@@ -149,6 +151,7 @@ TEST_F(MailServerTest, FailuresEndIdleWithResultMinusOne) {
 }
 
 TEST_F(MailServerTest, PopBeforeSmtpLogsInAtMostOncePerMinute) {
+    m_strServer = "localhost"; // looked up, then the POP3 and the SMTP server
     CSMTPC smtp;
     ASSERT_TRUE(Send(smtp, CSMTPC::kAuthPopBeforeSmtp, kPassword, "ops@example.com", "1", {"a"}));
     EXPECT_EQ(smtp.m_nResult, 0);
@@ -215,6 +218,35 @@ TEST(SmtpArgumentsTest, ARefusedConnectEndsIdleAndFailed) {
     EXPECT_EQ(smtp.m_nState, CSMTPC::kIdle);
     EXPECT_EQ(smtp.m_nResult, -1);
     close(fd);
+}
+
+// The server's name is looked up in a child: a name the resolver does not know fails the
+// mail, and an abort while it runs kills the lookup.
+TEST(SmtpArgumentsTest, ServerNameThatIsUnknownOrAbortedEndsIdleAndFailed) {
+    svctest::EnsureApp();
+    std::vector<std::string> parts{"body"};
+    {
+        svctest::CStubResolver resolver(svctest::CStubResolver::kNotFound);
+        CSMTPC smtp;
+        smtp.SetServer("mail.unknown.test", 25, CSMTPC::kAuthNone, "", "");
+        ASSERT_TRUE(smtp.SendMail("a@x", "me@x", "s", parts));
+        EXPECT_EQ(smtp.m_nState, 0);
+        EXPECT_TRUE(svctest::RunUntil([&] { return smtp.m_nState == CSMTPC::kIdle; }, 5000));
+        EXPECT_EQ(smtp.m_nResult, -1);
+    }
+    svctest::CStubResolver resolver;
+    CSMTPC smtp;
+    smtp.SetServer("mail.silent.test", 25, CSMTPC::kAuthPopBeforeSmtp, kUser, kPassword);
+    parts = {"body"};
+    ASSERT_TRUE(smtp.SendMail("a@x", "me@x", "s", parts));
+    const pid_t child = resolver.WaitForChild(5000);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(smtp.m_nState, 8); // as while connecting to the POP3 server
+    smtp.Abort();
+    EXPECT_EQ(smtp.m_nState, CSMTPC::kIdle);
+    EXPECT_TRUE(svctest::CStubResolver::WaitGone(child, 5000));
+    EXPECT_EQ(smtp.m_nState, CSMTPC::kIdle);
+    EXPECT_EQ(smtp.m_nResult, -1);
 }
 
 // A non-blocking listener on a free loopback port; -1 when none could be opened.

@@ -3,9 +3,12 @@
 #include "manager/netsvc/CCheckTCP.h"
 #include "tests/manager/netsvc/NetnsLab.h"
 #include "tests/manager/netsvc/ProbeTestUtil.h"
+#include "tests/manager/netsvc/StubResolver.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -98,6 +101,49 @@ TEST(TcpCheck, StartTextAndBusy) {
     ASSERT_TRUE(tcp.Start("127.0.0.1 TCP " + std::to_string(open.Number())));
     ASSERT_TRUE(WaitIdle(tcp, 3000));
     EXPECT_EQ(tcp.m_nResult, 0);
+}
+
+// A host name goes to the resolver in a child. One it does not know ends the check as an
+// unknown host; one it never answers leaves the loop turning until the check's time-out,
+// and a check closed meanwhile kills the lookup, whose end then changes nothing.
+TEST(TcpCheck, NameLookupsThatFailOrNeverAnswer) {
+    EnsureApp();
+    {
+        svctest::CStubResolver resolver(svctest::CStubResolver::kNotFound);
+        CCheckTCP tcp;
+        ASSERT_TRUE(tcp.Start("unknown.test TCP 25"));
+        EXPECT_TRUE(tcp.m_bBusy);
+        ASSERT_TRUE(WaitIdle(tcp, 5000));
+        EXPECT_EQ(tcp.m_nResult, EHOSTUNREACH);
+    }
+    svctest::CStubResolver resolver;
+    CCheckTCP tcp;
+    tcp.SetConnectTimeout(2000);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    ASSERT_TRUE(tcp.Start("silent.test TCP 25"));
+    pid_t child = resolver.WaitForChild(5000);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitIdle(tcp, 5000));
+    EXPECT_EQ(tcp.m_nResult, ETIMEDOUT);
+    EXPECT_GE(tcp.m_dwTime, 1900u); // a coarse timer may fire a little early
+    EXPECT_GE(ticks, 10);           // timers ran all along
+    EXPECT_TRUE(resolver.WaitGone(child, 5000));
+
+    tcp.SetConnectTimeout(60000);
+    ASSERT_TRUE(tcp.Start("silent.test TCP 25"));
+    child = resolver.WaitForChild(5000);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(tcp.m_bBusy);
+    EXPECT_FALSE(tcp.Start("127.0.0.1 TCP 1")); // busy while looking up, as while connecting
+    const uint64_t ended = CCheckTCP::GetEndCount();
+    tcp.OnClose(0);
+    EXPECT_FALSE(tcp.m_bBusy);
+    EXPECT_TRUE(resolver.WaitGone(child, 5000));
+    EXPECT_EQ(tcp.m_nResult, -1);
+    EXPECT_EQ(CCheckTCP::GetEndCount(), ended + 1);
 }
 
 // client c 192.0.2.1 --- 192.0.2.2 target t, whose nftables drop every SYN to port 9.

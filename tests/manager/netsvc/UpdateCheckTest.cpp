@@ -2,9 +2,12 @@
 #include "manager/netsvc/CUpdateCheck.h"
 #include "platform/UserProfile.h"
 #include "tests/manager/netsvc/ServiceTestUtil.h"
+#include "tests/manager/netsvc/StubResolver.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -74,7 +77,9 @@ TEST_F(UpdateCheckTest, AsksWithTheAgentAndFindsTheMarker) {
 
 TEST_F(UpdateCheckTest, AnyOtherReplyAnnouncesAnUpdate) {
     {
+        // By name: looked up first.
         std::string server = StartPeer(200, "version 4.7 is out\n");
+        server.replace(0, server.find(':'), "localhost");
         CUpdateCheck check;
         auto result = Run(check, server);
         ASSERT_TRUE(result);
@@ -117,6 +122,31 @@ TEST_F(UpdateCheckTest, AServerThatCannotBeAskedChangesNothing) {
     }
     close(refused);
     close(silent);
+}
+
+// The time-out covers the name lookup; a cancel while it runs kills it.
+TEST_F(UpdateCheckTest, ALookupThatNeverAnswersIsBoundedAndCancelled) {
+    svctest::CStubResolver resolver;
+    CUpdateCheck check;
+    check.SetTimeout(300);
+    QElapsedTimer clock;
+    clock.start();
+    auto result = Run(check, "updates.silent.test");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, Outcome::Unreachable);
+    EXPECT_GE(clock.elapsed(), 280); // a coarse timer may fire a little early
+
+    check.SetTimeout(60000);
+    bool called = false;
+    ASSERT_TRUE(
+        check.Start("updates.silent.test", [&](Outcome, const std::string&) { called = true; }));
+    const pid_t child = resolver.WaitForChild(5000);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(check.IsBusy());
+    check.Cancel();
+    EXPECT_FALSE(check.IsBusy());
+    EXPECT_TRUE(resolver.WaitGone(child, 5000));
+    EXPECT_FALSE(called);
 }
 
 TEST_F(UpdateCheckTest, NothingIsSentWithoutAServer) {

@@ -21,7 +21,7 @@ add_dependencies(netsvc_ping_test netsvc_ping_probe)
 orvale_add_test(netsvc_tcp_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TcpCheckTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/NetnsLabTest.cpp
-  LIBS manager_netsvc netsvc_probe_support TIMEOUT 120)
+  LIBS manager_netsvc netsvc_probe_support netsvc_service_support TIMEOUT 120)
 
 orvale_add_test(netsvc_exec_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExecTest.cpp

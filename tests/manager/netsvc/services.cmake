@@ -1,7 +1,8 @@
 # Mail client, neighbour table and vendor list, wake-up packet and update check.
-add_library(netsvc_service_support STATIC ${CMAKE_CURRENT_LIST_DIR}/ServiceTestUtil.cpp)
+add_library(netsvc_service_support STATIC ${CMAKE_CURRENT_LIST_DIR}/ServiceTestUtil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StubResolver.cpp)
 target_include_directories(netsvc_service_support PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(netsvc_service_support PUBLIC Qt6::Core)
+target_link_libraries(netsvc_service_support PUBLIC Qt6::Core manager_netsvc orvale_test_support)
 
 orvale_add_test(netsvc_mail_coding_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MailCodingTest.cpp
