@@ -18,13 +18,17 @@ void CPollingGraphOpener::SetMaker(tagPollingGraphMaker maker) {
 CPollingGraphOpener::CPollingGraphOpener(tagPollingGraphMaker maker) : m_maker(std::move(maker)) {}
 
 CPollingGraphOpener::~CPollingGraphOpener() {
-    if (!m_pGraph || !m_pScreen)
+    if (!m_pScreen)
         return;
-    // Reparenting hides a window: show it again where it was.
-    const QRect rc = m_pGraph->geometry();
-    m_pGraph->setParent(m_pScreen->parentWidget(), m_pGraph->windowFlags());
-    m_pGraph->setGeometry(rc);
-    m_pGraph->show();
+    for (const QPointer<QWidget>& pGraph : m_graphs) {
+        if (!pGraph)
+            continue;
+        // Reparenting hides a window: show it again where it was.
+        const QRect rc = pGraph->geometry();
+        pGraph->setParent(m_pScreen->parentWidget(), pGraph->windowFlags());
+        pGraph->setGeometry(rc);
+        pGraph->show();
+    }
 }
 
 QWidget* CPollingGraphOpener::Open(QWidget* pScreen, CVIRELDoc* pDoc,
@@ -32,18 +36,19 @@ QWidget* CPollingGraphOpener::Open(QWidget* pScreen, CVIRELDoc* pDoc,
     const tagPollingGraphMaker& maker = m_maker.make ? m_maker : InstalledMaker();
     if (!maker.make)
         return nullptr;
-    if (m_pGraph && maker.shows && maker.shows(m_pGraph, ids)) {
-        m_pGraph->raise();
-        m_pGraph->activateWindow();
-        return m_pGraph;
+    std::erase_if(m_graphs, [](const QPointer<QWidget>& p) { return p.isNull(); });
+    for (const QPointer<QWidget>& pOpen : m_graphs) {
+        if (maker.shows && maker.shows(pOpen, ids)) {
+            pOpen->raise();
+            pOpen->activateWindow();
+            return pOpen;
+        }
     }
-    if (m_pGraph)
-        m_pGraph->close(); // it deletes itself
     QWidget* pGraph = maker.make(pScreen, pDoc, std::move(ids));
     if (!pGraph)
         return nullptr;
     pGraph->activateWindow();
-    m_pGraph = pGraph;
+    m_graphs.emplace_back(pGraph);
     m_pScreen = pScreen;
     return pGraph;
 }

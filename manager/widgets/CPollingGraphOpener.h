@@ -1,10 +1,10 @@
 #pragma once
 // Opens the polling log graph from a modal screen (the polling list, the node state list). The
 // graph is a child window of that screen: a window without a parent would take no input while
-// the screen's modal loop runs. Each screen keeps at most one graph: a second click brings it
-// forward, or shows the pollings chosen since. When the screen closes, the graph stays open
-// under the screen's own parent. The graph window itself belongs to the log screens; they hand
-// in how it is made.
+// the screen's modal loop runs. Several graphs can be open at once, each with its own pollings;
+// a click for pollings that an open graph already shows brings that one forward. When the
+// screen closes, its graphs stay open under the screen's own parent. The graph window itself
+// belongs to the log screens; they hand in how it is made.
 #include <QPointer>
 
 #include <functional>
@@ -28,7 +28,7 @@ public:
     explicit CPollingGraphOpener(tagPollingGraphMaker maker = {});
     CPollingGraphOpener(const CPollingGraphOpener&) = delete;
     CPollingGraphOpener& operator=(const CPollingGraphOpener&) = delete;
-    // Hands an open graph over to the screen's parent; call it while the screen still stands.
+    // Hands the open graphs over to the screen's parent; call it while the screen still stands.
     ~CPollingGraphOpener();
 
     // The graph of ids over pScreen, shown and active; nullptr when it cannot be made.
@@ -39,6 +39,6 @@ public:
 
 private:
     tagPollingGraphMaker m_maker;
-    QPointer<QWidget> m_pGraph;
+    std::vector<QPointer<QWidget>> m_graphs; // a closed graph deletes itself
     QPointer<QWidget> m_pScreen;
 };

@@ -356,7 +356,18 @@ TEST_F(ShellWiring, ScreensReachTheShellsDialogsAndTheLogGraphThroughTheProgram)
     QWidget* pGraph = opener.Open(&screen, &m_app->GetDocument(), {});
     ASSERT_NE(pGraph, nullptr);
     EXPECT_NE(dynamic_cast<CPLogDlg*>(pGraph), nullptr);
-    EXPECT_EQ(opener.Open(&screen, &m_app->GetDocument(), {}), pGraph); // once per screen
+    // The same pollings again bring that graph forward; others open a graph of their own
+    // beside it.
+    EXPECT_EQ(opener.Open(&screen, &m_app->GetDocument(), {}), pGraph);
+    QPointer<QWidget> first(pGraph);
+    QWidget* pOther = opener.Open(&screen, &m_app->GetDocument(), {"0000C001"});
+    ASSERT_NE(pOther, nullptr);
+    EXPECT_NE(pOther, pGraph);
+    PumpEvents(20);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(opener.Open(&screen, &m_app->GetDocument(), {}), pGraph);
+    pOther->close();
     pGraph->close();
 }
 
