@@ -4,11 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,50 +17,83 @@ namespace platform {
 
 namespace {
 
-// A write that was killed leaves its temporary file ("orvale.ini.AbC123") beside the file.
-// Ours are those of this user with that name; one untouched for a while belongs to no write
-// in progress.
-void RemoveStaleTemporaries(const QString& path) {
+// Our temporary file beside a target: ".<name>.orvtmp-" and six random characters. The name is
+// ours alone, so that clearing away stale ones never touches a copy the user made
+// ("office.vrm.261227").
+constexpr char kTempMark[] = ".orvtmp-";
+
+std::string TempTemplate(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, nameAt) + "." + target.substr(nameAt) + kTempMark + "XXXXXX";
+}
+
+// A write that was killed leaves its temporary file. Ours are those of this user with our
+// name; one untouched for a while belongs to no write in progress.
+void RemoveStaleTemporaries(const std::string& target) {
     constexpr qint64 kStaleSeconds = 10;
-    const QFileInfo target(path);
-    QDir dir = target.absoluteDir();
-    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QFileInfo info(QString::fromStdString(target));
+    const QDir dir = info.absoluteDir();
+    const QString pattern =
+        QLatin1Char('.') + info.fileName() + QLatin1String(kTempMark) + QStringLiteral("??????");
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleSeconds);
-    const QFileInfoList found =
-        dir.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo& f : found) {
-        // Six random letters and digits; a name of words ("backup") is someone's copy.
-        const QString tail = f.fileName().mid(prefix.size());
-        const bool bAlnum = std::all_of(tail.begin(), tail.end(), [](QChar c) {
-            const char a = c.toLatin1();
-            return (a >= '0' && a <= '9') || (a >= 'a' && a <= 'z') || (a >= 'A' && a <= 'Z');
-        });
-        const bool bRandom =
-            tail != tail.toLower() ||
-            std::any_of(tail.begin(), tail.end(), [](QChar c) { return c.isDigit(); });
-        const bool bTemporary = bAlnum && bRandom;
-        if (bTemporary && f.ownerId() == ::getuid() && f.lastModified().toUTC() < before)
+    for (const QFileInfo& f : dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden)) {
+        if (f.ownerId() == ::getuid() && f.lastModified().toUTC() < before)
             QFile::remove(f.absoluteFilePath());
     }
+}
+
+// The process's file-mode mask, read without changing it.
+mode_t CurrentUmask() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool ownerOnly) {
-    RemoveStaleTemporaries(QString::fromStdString(path));
-    QSaveFile file(QString::fromStdString(path));
+    // A link is written through: the file it names is replaced, the link stays.
+    std::string target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* pReal = ::realpath(path.c_str(), nullptr)) {
+            target = pReal;
+            std::free(pReal);
+        }
+    }
+    RemoveStaleTemporaries(target);
     // A file that exists keeps the mode its owner gave it; only a new one starts private.
-    const bool bExists = QFile::exists(file.fileName());
-    if (!file.open(QIODevice::WriteOnly))
+    const bool bExists = ::stat(target.c_str(), &st) == 0;
+    const mode_t mode = bExists     ? (st.st_mode & 07777)
+                        : ownerOnly ? 0600
+                                    : (0666 & ~CurrentUmask());
+    std::string temp = TempTemplate(target);
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
         return false;
-    if (ownerOnly && !bExists)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
+    const bool bWritten = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !bWritten || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes, bool ownerOnly) {
@@ -67,18 +101,8 @@ bool AppendToFile(const std::string& path, std::string_view bytes, bool ownerOnl
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, ownerOnly ? 0600 : 0644);
     if (fd < 0)
         return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return ::close(fd) == 0;
+    const bool bWritten = WriteAll(fd, bytes);
+    return ::close(fd) == 0 && bWritten;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
