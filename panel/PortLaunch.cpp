@@ -18,7 +18,7 @@ bool BuildTrafficLaunch(const CPortItem& port, const CTrovisSettings& s,
     if (port.m_strTrafficFile.empty() || index.empty())
         return false;
     out.argv = {
-        strProgramFolder + "traffic",
+        platform::ProgramExecutable(strProgramFolder, "traffic"),
         "/IP=" + s.m_strAddress,
         "/SnmpMode=" + std::to_string(s.m_nSnmpMode),
         "/Node=" + s.m_strNode,
@@ -38,7 +38,7 @@ bool BuildInfoLaunch(const CPortItem& port, const CTrovisSettings& s,
     if (port.m_strInfoFile.empty() || index.empty())
         return false;
     out.argv = {
-        strProgramFolder + "ZANKO",
+        platform::ProgramExecutable(strProgramFolder, "ZANKO"),
         "/IP=" + s.m_strAddress,
         "/SnmpMode=" + std::to_string(s.m_nSnmpMode),
         "/PollInt=" + std::to_string(s.m_nPollInt),

@@ -70,6 +70,19 @@ std::string GetProgramFolder() {
     return g_folder;
 }
 
+std::string ProgramExecutable(const std::string& folder, std::string_view name) {
+    auto isProgram = [](const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+               ::access(path.c_str(), X_OK) == 0;
+    };
+    const std::string inFolder = WithSlash(folder) + std::string(name);
+    if (isProgram(inFolder))
+        return inFolder;
+    const std::string beside = ExecutableFolder() + std::string(name);
+    return isProgram(beside) ? beside : inFolder;
+}
+
 void SetProgramFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_folder = WithSlash(AbsolutePath(folder));

@@ -29,6 +29,12 @@ std::string ProgramPath(std::string_view relative);
 // ("traffic" and "Traffic/"), the folder is found. No trailing '/' is added.
 std::string ProgramFolderPath(std::string_view relative);
 
+// A program of the suite ("TROVIS", "traffic", "ZANKO", "VIREL"): the one in folder (the
+// program folder) when it is a program there, else the one beside the running executable (the
+// program folder may be a data folder named by $ORVALE_HOME), else folder + name, which then
+// fails to start as a missing program does.
+std::string ProgramExecutable(const std::string& folder, std::string_view name);
+
 // The path made absolute against the working folder and cleaned of "." and ".." parts; an
 // empty path stays empty.
 std::string AbsolutePath(std::string_view path);

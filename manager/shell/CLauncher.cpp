@@ -88,7 +88,7 @@ CLauncher::tagCommand CLauncher::MakePanelCommand(CNodeNetwork& node) const {
         node.m_strPanel = "AUTO";
     const tagNodeSnmp s = node.GetSnmpSettings(m_doc);
     tagCommand c;
-    c.argv = {m_strAppDir + "TROVIS",
+    c.argv = {platform::ProgramExecutable(m_strAppDir, "TROVIS"),
               "/IP=" + s.strHost,
               "/SnmpMode=" + std::to_string(s.nMode),
               "/Node=" + node.m_strName,
@@ -105,9 +105,12 @@ CLauncher::tagCommand CLauncher::MakeViewerCommand(const CNodeNetwork& node, boo
     const tagNodeSnmp s = node.GetSnmpSettings(m_doc);
     const int32_t nPollInt = node.m_nPollInt != -1 ? node.m_nPollInt : m_doc.m_nDefPollInt;
     tagCommand c;
-    c.argv = {m_strAppDir + (bTraffic ? "traffic" : "ZANKO"), "/IP=" + s.strHost,
-              "/SnmpMode=" + std::to_string(s.nMode),         "/Node=" + node.m_strName,
-              "/PollInt=" + std::to_string(nPollInt),         "/Retry=" + std::to_string(s.nRetry),
+    c.argv = {platform::ProgramExecutable(m_strAppDir, bTraffic ? "traffic" : "ZANKO"),
+              "/IP=" + s.strHost,
+              "/SnmpMode=" + std::to_string(s.nMode),
+              "/Node=" + node.m_strName,
+              "/PollInt=" + std::to_string(nPollInt),
+              "/Retry=" + std::to_string(s.nRetry),
               "/Timeout=" + std::to_string(s.nTimeout)};
     if (!strIndex.empty())
         c.argv.push_back("/Index=" + strIndex);
@@ -125,7 +128,7 @@ CLauncher::tagCommand CLauncher::MakeSubMapCommand(const CNodeNetwork& subnet) c
     if (!canonical.isEmpty())
         strPath = canonical.toStdString();
     tagCommand c;
-    c.argv = {m_strAppDir + "VIREL", "/Subnet", strPath};
+    c.argv = {platform::ProgramExecutable(m_strAppDir, "VIREL"), "/Subnet", strPath};
     return c;
 }
 

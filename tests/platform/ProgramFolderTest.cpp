@@ -67,6 +67,22 @@ TEST(ProgramFolder, FolderLookupSkipsTheProgramOfTheSameName) {
     EXPECT_EQ(platform::ProgramPath("traffic"), dir.Path() + "traffic");
 }
 
+// A companion program is started from the program folder when it is there, else from beside
+// the running executable (a data folder given by $ORVALE_HOME holds no programs).
+TEST(ProgramFolder, ProgramsAreFoundInTheFolderOrBesideTheExecutable) {
+    TempDir dir;
+    testsupport::WriteFileBytes(dir.File("TROVIS"), "#!/bin/sh\n");
+    std::filesystem::permissions(dir.File("TROVIS"), std::filesystem::perms::owner_all);
+    testsupport::WriteFileBytes(dir.File("ZANKO"), "not a program"); // not executable
+    std::filesystem::create_directories(dir.Path() + "traffic");     // a folder, not a program
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string selfName = std::filesystem::path(self).filename().string();
+    EXPECT_EQ(platform::ProgramExecutable(dir.Path(), "TROVIS"), dir.Path() + "TROVIS");
+    EXPECT_EQ(platform::ProgramExecutable(dir.Path(), selfName), self);
+    EXPECT_EQ(platform::ProgramExecutable(dir.Path(), "ZANKO"), dir.Path() + "ZANKO");
+    EXPECT_EQ(platform::ProgramExecutable(dir.Path(), "traffic"), dir.Path() + "traffic");
+}
+
 TEST(ProgramFolder, FileDialogsStartInTheGivenFolder) {
     struct Case {
         const char* initial;
