@@ -142,6 +142,26 @@ const Tables& GetTables() {
         }
         if (cd != reinterpret_cast<iconv_t>(-1))
             iconv_close(cd);
+        // Characters that the code page takes only when writing: what an input method or a
+        // UTF-8 sender gives for "〜", "−", "‖", "—", "¢", "£" and "¬" is written as the
+        // system's converter writes it, not as "・".
+        iconv_t to = iconv_open("CP932", "UTF-8");
+        if (to != reinterpret_cast<iconv_t>(-1)) {
+            for (uint32_t cp : {0x301Cu, 0x2212u, 0x2016u, 0x2014u, 0xA2u, 0xA3u, 0xACu}) {
+                std::string in = EncodeUtf8(cp);
+                char out[4] = {};
+                char* pIn = in.data();
+                char* pOut = out;
+                size_t nIn = in.size(), nOut = sizeof(out);
+                if (iconv(to, &pIn, &nIn, &pOut, &nOut) != static_cast<size_t>(-1) && nIn == 0 &&
+                    pOut - out == 2)
+                    t.fromUnicode.emplace(cp,
+                                          static_cast<uint16_t>(static_cast<uint8_t>(out[0]) << 8 |
+                                                                static_cast<uint8_t>(out[1])));
+                iconv(to, nullptr, nullptr, nullptr, nullptr);
+            }
+            iconv_close(to);
+        }
         return t;
     }();
     return tables;

@@ -75,6 +75,32 @@ TEST(Charset, EveryCp932CodeBothWays) {
     EXPECT_EQ(Utf8ToCp932("ｱ"), "\xB1");
 }
 
+// What an input method types for a wave dash or a minus has no code of its own in the code
+// page, but is written as the system's converter writes it, and reads back as its look-alike.
+TEST(Charset, CharactersTheCodePageTakesOnlyWhenWriting) {
+    const struct {
+        const char* utf8;
+        const char* cp932;
+        const char* back;
+    } cases[] = {{"9時〜18時",
+                  "9\x8E\x9E\x81\x60"
+                  "18\x8E\x9E",
+                  "9時～18時"},
+                 {"−5",
+                  "\x81\x7C"
+                  "5",
+                  "－5"},
+                 {"‖", "\x81\x61", "∥"},
+                 {"—", "\x81\x5C", "―"},
+                 {"¢£¬", "\x81\x91\x81\x92\x81\xCA", "￠￡￢"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
+        EXPECT_EQ(Cp932ToUtf8(Utf8ToCp932(c.utf8)), c.back) << c.utf8;
+    }
+    // The two-way forms keep their own codes.
+    EXPECT_EQ(Utf8ToCp932("～－"), "\x81\x60\x81\x7C");
+}
+
 TEST(Charset, ControlBytesPassAndUnknownsGetTheReplacement) {
     EXPECT_EQ(Cp932ToUtf8("a\tb\r\n"), "a\tb\r\n");
     EXPECT_EQ(Utf8ToCp932("a\x01"), "a\x01");
