@@ -76,6 +76,10 @@ bool ReadTimeout(const std::string& word, int32_t& n, bool bKeepDefault) {
     return true;
 }
 
+bool IsOneWord(std::string_view text) {
+    return text.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
 std::string Underscored(std::string text) {
     for (char& c : text) {
         if (c == ' ') {

@@ -31,6 +31,9 @@ bool ReadUnsigned(const std::string& word, uint32_t& n);
 // and the word says -1. Multiplying it to micro-seconds can then never overflow.
 inline constexpr int32_t kMaxTimeout = 3600;
 bool ReadTimeout(const std::string& word, int32_t& n, bool bKeepDefault);
+// True when the text is stored as one word of a map line and so reads back whole: it holds no
+// blank, TAB or line break (passwords, community and user names).
+bool IsOneWord(std::string_view text);
 // Every blank replaced by '_'.
 std::string Underscored(std::string text);
 // "%d" for 32-bit values.

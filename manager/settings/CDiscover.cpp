@@ -5,6 +5,7 @@
 #include "common/snmp/SnmpModeNames.h"
 #include "common/snmp/SnmpResultText.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/model/MapText.h"
 #include "manager/settings/logic/FormatText.h"
 #include "manager/settings/logic/InterfacePolicy.h"
 #include "manager/widgets/CScreenHost.h"
@@ -375,6 +376,12 @@ void CDiscover::OnStart() {
     }
     if (m_nSource == 1 && m_strListName.isEmpty())
         return;
+    // The nodes found keep both as one word of the map.
+    if (!maptext::IsOneWord(m_strComOrUser.toStdString()) ||
+        !maptext::IsOneWord(m_strPasswd.toStdString())) {
+        VirelMessageBox(this, QStringLiteral("Commnity/User名とPasswdに空白は使えません。"));
+        return;
+    }
     m_nLongestGap = 0;
     m_nLastReply = 0;
     CancelAll();

@@ -5,6 +5,7 @@
 #include "common/text/TextUtil.h"
 #include "manager/model/CNodeNetwork.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/model/MapText.h"
 #include "manager/settings/CDiscoverConfDlg.h"
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/NodePageSnmp.h"
@@ -392,6 +393,9 @@ bool CNodeGenPage::OnKillActive() {
             return fail("Commnity/User名が必要です。");
         if (m_nSnmpMode >= 3 && m_strPasswd.isEmpty())
             return fail("Passwdが必要です。");
+        // The map keeps each as one word: a blank would cut it when the map is read again.
+        if (!maptext::IsOneWord(Std(m_strComOrUser)) || !maptext::IsOneWord(Std(m_strPasswd)))
+            return fail("Commnity/User名とPasswdに空白は使えません。");
     }
     return true;
 }

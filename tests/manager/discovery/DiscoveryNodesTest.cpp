@@ -406,6 +406,17 @@ TEST_F(DiscoveryNodes, ARunThatFindsNothingStillLogsItsEnd) {
     EXPECT_EQ(events[1], ":自動発見終了(192.0.2.9-192.0.2.5:Found=0:SNMP=0 NewNode = 0)");
 }
 
+TEST_F(DiscoveryNodes, ACommunityOrPasswordWithABlankDoesNotStart) {
+    // The nodes found keep both as one word of the map, which a blank would cut on reading.
+    m_pWnd->m_pStartAddr->setText("192.0.2.9");
+    m_pWnd->m_pEndAddr->setText("192.0.2.9");
+    m_pWnd->m_pComOrUser->setText("pub lic");
+    m_messages.clear();
+    m_pWnd->OnStart();
+    EXPECT_FALSE(m_pWnd->IsRunning());
+    EXPECT_EQ(m_messages, QStringList{"Commnity/User名とPasswdに空白は使えません。"});
+}
+
 TEST_F(DiscoveryNodes, ListSourcesAndTheStartAddress) {
     m_pWnd->m_pStartAddr->setText("10.1.2.3");
     m_pWnd->OnStartAddressChanged();

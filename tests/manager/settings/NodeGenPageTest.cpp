@@ -85,6 +85,10 @@ TEST_F(NodeSheet, LeavingTheGeneralPageChecksInOrder) {
         {false, "R1", "10.0.0.1", 3, "user", "", "Passwdが必要です。"},
         {false, "R1", "10.0.0.1", 6, "", "secret12", "Commnity/User名が必要です。"},
         {false, "R1", "10.0.0.1", 6, "user", "secret12", nullptr},
+        // The map keeps both as one word: a blank would cut them when it is read again.
+        {false, "R1", "10.0.0.1", 6, "user", "my secret",
+         "Commnity/User名とPasswdに空白は使えません。"},
+        {false, "R1", "10.0.0.1", 2, "pub lic", "", "Commnity/User名とPasswdに空白は使えません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.mode));
