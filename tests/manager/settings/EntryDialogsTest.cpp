@@ -223,6 +223,14 @@ TEST_F(PollEntry, MethodButtonsChangeTheCatalogAtOnce) {
     EXPECT_EQ(m_messages.last(), "ポーリングを削除しますか?");
     EXPECT_FALSE(m_app->m_pollingCatalog.count("PING"));
     EXPECT_FALSE(Definitions(dlg).contains("PING"));
+
+    // A refused interval is corrected before the editor opens (none is expected here).
+    m_messages.clear();
+    dlg.m_pInterval->setText("");
+    dlg.OnAddMethod();
+    Select(dlg, "TCP:http:8080");
+    dlg.OnEditMethod();
+    EXPECT_EQ(m_messages, (QStringList{"整数を入力してください。", "整数を入力してください。"}));
 }
 
 TEST_F(PollEntry, GroupDialogTicksBasicGroupsAtTheTop) {
