@@ -93,10 +93,7 @@ void CAddModIFList::UpdateData(bool bSave) {
 }
 
 bool CAddModIFList::ReadControls() {
-    int nInterval = 0;
-    if (!settings::ReadNumber(this, m_pInterval, nInterval))
-        return false;
-    m_nInterval = nInterval;
+    // The other fields first: a bad interval must not leave them unread.
     m_strLevel = settings::SelectedText(m_pLevel);
     m_strAddress = m_pAddress->text();
     m_strType = m_pType->text();
@@ -107,12 +104,18 @@ bool CAddModIFList::ReadControls() {
     m_strAdminVar = m_pAdminVar->text();
     m_strAdminNormal = m_pAdminNormal->text();
     m_strAdminAbnormal = m_pAdminAbnormal->text();
+    int nInterval = 0;
+    if (!settings::ReadNumber(this, m_pInterval, nInterval))
+        return false;
+    m_nInterval = nInterval;
     return true;
 }
 
 void CAddModIFList::OnSelectVariable(bool bOper) {
-    // Read first, so that what was typed meanwhile is not lost when the controls are refilled.
-    ReadControls();
+    // Read first, so that what was typed meanwhile is not lost when the controls are refilled;
+    // with a refused interval the user corrects it before picking.
+    if (!ReadControls())
+        return;
     QString strName;
     if (!settings::PickMibObject(this, strName) || strName.isEmpty())
         return;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -114,19 +115,23 @@ void CAddModPollList::UpdateData(bool bSave) {
 }
 
 bool CAddModPollList::ReadControls() {
-    int nInterval = 0;
-    if (!settings::ReadNumber(this, m_pInterval, nInterval))
-        return false;
-    m_nInterval = nInterval;
+    // The other fields first: a bad interval must not leave them unread.
     m_strLevel = settings::SelectedText(m_pLevel);
     m_strIndex = m_pIndex->text();
     m_nLogMode = m_pLogMode->currentIndex();
     m_strGroup = settings::SelectedText(m_pGroup);
+    int nInterval = 0;
+    if (!settings::ReadNumber(this, m_pInterval, nInterval))
+        return false;
+    m_nInterval = nInterval;
     return true;
 }
 
 void CAddModPollList::FillMethodList() {
+    // The group is read even when the interval is refused, so the rows follow the drop-down.
     ReadControls();
+    // Refilling is no selection by the user: "設定" stays as it is.
+    const QSignalBlocker block(m_pList);
     m_pList->clear();
     CScreenHost* pApp = GetScreenHost();
     if (pApp) {
@@ -150,7 +155,9 @@ void CAddModPollList::FillMethodList() {
         AutoSizeColumns(*m_pList);
         SortListColumn(*m_pList, 0, 0x80);
     }
-    OnSelectionChanged();
+    UpdateMethodButtons();
+    // Enabled after each fill, so that OK without a row says what is missing.
+    m_pOk->setEnabled(true);
 }
 
 QTreeWidgetItem* CAddModPollList::FirstSelected() const {
@@ -161,18 +168,21 @@ QTreeWidgetItem* CAddModPollList::FirstSelected() const {
     return nullptr;
 }
 
-void CAddModPollList::OnSelectionChanged() {
+void CAddModPollList::UpdateMethodButtons() {
     const bool bOne = m_pList->selectedItems().size() == 1;
     m_pDelete->setEnabled(bOne);
     m_pEdit->setEnabled(bOne);
-    m_pOk->setEnabled(bOne);
+}
+
+void CAddModPollList::OnSelectionChanged() {
+    UpdateMethodButtons();
+    m_pOk->setEnabled(m_pList->selectedItems().size() == 1);
 }
 
 void CAddModPollList::OnAddMethod() {
     CScreenHost* pApp = GetScreenHost();
-    if (!pApp)
+    if (!pApp || !ReadControls())
         return;
-    ReadControls();
     CPollMethodDlg dlg(this);
     dlg.m_strDefinition = QStringLiteral("MIBGET:");
     dlg.m_strGroup = QStringLiteral("ユーザ定義");
@@ -192,9 +202,8 @@ void CAddModPollList::OnAddMethod() {
 void CAddModPollList::OnEditMethod() {
     CScreenHost* pApp = GetScreenHost();
     QTreeWidgetItem* pItem = FirstSelected();
-    if (!pApp || !pItem)
+    if (!pApp || !pItem || !ReadControls())
         return;
-    ReadControls();
     const std::string strOld = Std(pItem->text(2));
     CPollMethodDlg dlg(this);
     dlg.m_strDefinition = pItem->text(2);
@@ -225,8 +234,11 @@ void CAddModPollList::OnDeleteMethod() {
                         MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     pApp->GetPollingCatalog().erase(Std(pItem->text(2)));
-    delete pItem;
-    OnSelectionChanged();
+    {
+        const QSignalBlocker block(m_pList);
+        delete pItem;
+    }
+    UpdateMethodButtons();
 }
 
 bool CAddModPollList::OnOK() {

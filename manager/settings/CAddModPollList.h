@@ -21,6 +21,7 @@ public:
     void UpdateData(bool bSave);
     // Rows of the catalog entries of the selected group.
     void FillMethodList();
+    // The user changed the selection in the list.
     void OnSelectionChanged();
     void OnAddMethod();
     void OnEditMethod();
@@ -48,4 +49,5 @@ public:
 private:
     bool ReadControls();
     QTreeWidgetItem* FirstSelected() const;
+    void UpdateMethodButtons();
 };

@@ -10,6 +10,7 @@
 #include "manager/settings/SettingsHooks.h"
 #include "manager/settings/logic/NodePageSnmp.h"
 #include "manager/widgets/CScreenHost.h"
+#include "manager/widgets/SelectValue.h"
 #include "manager/widgets/VirelMessageBox.h"
 #include "platform/ProgramFolder.h"
 
@@ -43,16 +44,6 @@ int32_t NumberValue(const QString& s) {
     if (s.trimmed().isEmpty())
         return -1;
     return s.trimmed().toInt();
-}
-
-// A drop-down of fixed values; a stored value outside them is offered too, so that OK keeps it.
-void SelectValue(QComboBox* pList, const QString& strValue) {
-    int n = pList->findText(strValue);
-    if (n < 0) {
-        pList->addItem(strValue);
-        n = pList->count() - 1;
-    }
-    pList->setCurrentIndex(n);
 }
 
 QComboBox* MakeList(QWidget* pParent, const QStringList& items) {

@@ -5,6 +5,7 @@
 #include "manager/model/CVIRELDoc.h"
 #include "manager/shell/CVIRELApp.h"
 #include "manager/shell/CWavePlayer.h"
+#include "manager/widgets/SelectValue.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -180,7 +181,8 @@ void CMapGenProperty::OnInitDialog() {
     const int nLevel = m_strBeepLevel == "HIGH" ? 0 : m_strBeepLevel == "LOW" ? 1 : 2;
     m_pBeepLevel->button(nLevel)->setChecked(true);
     m_pBeepInterval->setEditText(Q(m_strBeepInterval));
-    m_pBeepSound->setCurrentIndex(std::max(0, m_pBeepSound->findText(Q(m_strBeepSound))));
+    // A sound this installation lacks stays the map's sound unless the user picks another.
+    SelectValue(m_pBeepSound, Q(m_strBeepSound));
     m_pMapsCExe->setText(Q(m_strMapsCExe));
 }
 

@@ -14,13 +14,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cstdlib>
-
 namespace {
 
+// Kept as typed: a port the receivers cannot open fails its restart, which says so, rather
+// than quietly becoming 0 (reception off).
 uint32_t Port(const std::string& s) {
-    const long n = std::atol(s.c_str());
-    return n > 0 && n <= 65535 ? static_cast<uint32_t>(n) : 0;
+    return static_cast<uint32_t>(text::LeadingInt(s));
 }
 
 } // namespace

@@ -49,6 +49,32 @@ TEST_F(EntryDialogs, InterfacePickerSetsTheVariableAndKeepsWhatWasTyped) {
     EXPECT_TRUE(dlg.m_pOperVar->text().isEmpty());
 }
 
+TEST_F(EntryDialogs, InterfacePickerWaitsForAValidIntervalAndKeepsWhatWasTyped) {
+    int nPicks = 0;
+    settings::SetMibPicker([&](QWidget*, QString& name) {
+        ++nPicks;
+        name = "ifOperStatus.1";
+        return true;
+    });
+    CAddModIFList dlg;
+    dlg.OnInitDialog();
+    dlg.m_pAddress->setText("10.0.0.1");
+    dlg.m_pDescription->setText("uplink");
+    for (const char* interval : {"", "-"}) {
+        dlg.m_pInterval->setText(interval);
+        dlg.OnSelectVariable(true);
+        EXPECT_EQ(nPicks, 0) << interval;
+        EXPECT_EQ(dlg.m_pAddress->text(), "10.0.0.1");
+        EXPECT_EQ(dlg.m_pDescription->text(), "uplink");
+        EXPECT_EQ(dlg.m_strDescription, "uplink") << "read before the interval is refused";
+    }
+    EXPECT_EQ(m_messages, (QStringList{"整数を入力してください。", "整数を入力してください。"}));
+    dlg.m_pInterval->setText("30");
+    dlg.OnSelectVariable(true);
+    EXPECT_EQ(dlg.m_pOperVar->text(), "ifOperStatus.1");
+    EXPECT_EQ(dlg.m_pDescription->text(), "uplink");
+}
+
 class PollEntry : public SettingsTest {
 protected:
     void SetUp() override {
@@ -89,7 +115,41 @@ TEST_F(PollEntry, GroupFilterComparesText) {
     dlg.m_pGroup->setCurrentText("WEB");
     dlg.FillMethodList();
     EXPECT_EQ(Definitions(dlg), QStringList{"TCP:http:80"});
+
+    // A refused interval still lets the rows follow the chosen group.
+    dlg.m_pInterval->setText("-");
+    dlg.m_pIndex->setText("7");
+    dlg.m_pGroup->setCurrentText("基本拡張");
+    dlg.FillMethodList();
+    EXPECT_EQ(m_messages, QStringList{"整数を入力してください。"});
+    EXPECT_EQ(dlg.m_strGroup, "基本拡張");
+    EXPECT_EQ(dlg.m_strIndex, "7");
+    EXPECT_EQ(Definitions(dlg), QStringList{"MIBGET:ifInErrors.$i>0:DEL"});
+}
+
+TEST_F(PollEntry, SetButtonStaysUsableWithoutASelection) {
+    CAddModPollList dlg;
+    dlg.OnInitDialog();
+    auto clickSet = [&] {
+        m_messages.clear();
+        ASSERT_TRUE(dlg.m_pOk->isEnabled());
+        dlg.m_pOk->click();
+        EXPECT_EQ(m_messages, QStringList{"ポーリングが選択されていません！"});
+    };
+    clickSet(); // at opening
+    Select(dlg, "PING");
+    EXPECT_TRUE(dlg.m_pEdit->isEnabled());
+    dlg.m_pList->clearSelection(); // the user's own deselection switches it off
     EXPECT_FALSE(dlg.m_pOk->isEnabled());
+    EXPECT_FALSE(dlg.m_pEdit->isEnabled());
+    dlg.FillMethodList(); // a refill turns it on again
+    clickSet();
+    Select(dlg, "PING");
+    m_nMessageAnswer = IDYES;
+    dlg.OnDeleteMethod();
+    EXPECT_FALSE(dlg.m_pDelete->isEnabled());
+    clickSet(); // after deleting the selected row
+    EXPECT_EQ(dlg.result(), 0) << "the dialog stays open";
 }
 
 TEST_F(PollEntry, OkNeedsASelectionAndAnIndexForTableDefinitions) {
@@ -163,6 +223,14 @@ TEST_F(PollEntry, MethodButtonsChangeTheCatalogAtOnce) {
     EXPECT_EQ(m_messages.last(), "ポーリングを削除しますか?");
     EXPECT_FALSE(m_app->m_pollingCatalog.count("PING"));
     EXPECT_FALSE(Definitions(dlg).contains("PING"));
+
+    // A refused interval is corrected before the editor opens (none is expected here).
+    m_messages.clear();
+    dlg.m_pInterval->setText("");
+    dlg.OnAddMethod();
+    Select(dlg, "TCP:http:8080");
+    dlg.OnEditMethod();
+    EXPECT_EQ(m_messages, (QStringList{"整数を入力してください。", "整数を入力してください。"}));
 }
 
 TEST_F(PollEntry, GroupDialogTicksBasicGroupsAtTheTop) {

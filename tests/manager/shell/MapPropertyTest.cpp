@@ -29,11 +29,11 @@ class FakeHost : public CMapDocHost {
 public:
     bool RestartTrapListener(uint32_t nPort) override {
         calls.push_back("trap " + std::to_string(nPort));
-        return bTrapOk;
+        return bTrapOk && nPort <= 65535; // as the real receivers: no port beyond 16 bits
     }
     bool StartSyslog(uint32_t nPort) override {
         calls.push_back("syslog " + std::to_string(nPort));
-        return true;
+        return nPort <= 65535;
     }
     void StopSyslog() override { calls.push_back("syslog off"); }
     bool StartDhcpMonitor(int nMode) override {
@@ -140,6 +140,33 @@ TEST_F(MapProperty, ReceiversRestartAndFailuresAreShownButKept) {
               (std::vector<std::string>{"trap 1162", "syslog 514", "dhcp 1", "dhcp 0"}));
     EXPECT_EQ(m_messages, (std::vector<std::string>{"TRAP受信できません。",
                                                     "DHCPクライアント側モニタができません。"}));
+}
+
+TEST_F(MapProperty, PortsBeyondRangeAreKeptAndTheirRestartFails) {
+    CMapPropertySheet sheet(m_doc);
+    sheet.LoadFromDocument();
+    RunSheet(sheet, [&](CMapPropertySheet& s) {
+        Control<QComboBox>(s.GeneralPage(), "1215")->setEditText("70000");
+        Control<QComboBox>(s.GeneralPage(), "1190")->setEditText("99999x");
+    });
+    sheet.ApplyToDocument();
+    EXPECT_EQ(m_doc.m_nTrapPort, 70000u);
+    EXPECT_EQ(m_doc.m_nSyslogPort, 99999u);
+    EXPECT_EQ(m_host.calls,
+              (std::vector<std::string>{"trap 70000", "syslog 99999", "dhcp off 0", "dhcp off 1"}));
+    EXPECT_EQ(m_messages,
+              (std::vector<std::string>{"TRAP受信できません。", "syslog受信できません。"}));
+}
+
+TEST_F(MapProperty, SoundMissingFromTheWavFolderIsKept) {
+    m_doc.m_strBeepSound = "not-installed.wav";
+    CMapPropertySheet sheet(m_doc);
+    sheet.LoadFromDocument();
+    RunSheet(sheet, [&](CMapPropertySheet& s) {
+        EXPECT_EQ(Control<QComboBox>(s.GeneralPage(), "1031")->currentText(), "not-installed.wav");
+    });
+    sheet.ApplyToDocument();
+    EXPECT_EQ(m_doc.m_strBeepSound, "not-installed.wav");
 }
 
 TEST_F(MapProperty, CancelChangesNothing) {
