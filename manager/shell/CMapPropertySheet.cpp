@@ -5,6 +5,7 @@
 #include "manager/model/CDocView.h"
 #include "manager/model/CMapDocHost.h"
 #include "manager/model/CVIRELDoc.h"
+#include "manager/model/MapText.h"
 #include "manager/shell/CBackGrandSetup.h"
 #include "manager/shell/CMapGenProperty.h"
 #include "manager/shell/CMapLogNotfyProperty.h"
@@ -113,6 +114,17 @@ void CMapPropertySheet::OnOK() {
     m_pGeneral->OnOK();
     m_pBackground->OnOK();
     m_pLog->OnOK();
+    // The map keeps these as one word each: a blank would cut them when it is read again.
+    const bool bGeneralOk =
+        !m_pGeneral->IsBuilt() || (maptext::IsOneWord(m_pGeneral->m_strComOrUser) &&
+                                   maptext::IsOneWord(m_pGeneral->m_strPasswd));
+    const bool bLogOk = !m_pLog->IsBuilt() || (maptext::IsOneWord(m_pLog->m_strMailUser) &&
+                                               maptext::IsOneWord(m_pLog->m_strMailPasswd));
+    if (!bGeneralOk || !bLogOk) {
+        m_pTabs->setCurrentWidget(bGeneralOk ? static_cast<QWidget*>(m_pLog) : m_pGeneral);
+        VirelMessageBox(this, QStringLiteral("ユーザ名とパスワードに空白は使えません。"));
+        return;
+    }
     accept();
 }
 

@@ -169,6 +169,28 @@ TEST_F(MapProperty, SoundMissingFromTheWavFolderIsKept) {
     EXPECT_EQ(m_doc.m_strBeepSound, "not-installed.wav");
 }
 
+// The map keeps the default password and the mail login as one word each: a blank is
+// refused before anything is stored, on the page that holds it.
+TEST_F(MapProperty, PasswordsWithABlankAreRefused) {
+    m_doc.m_strDefPasswd = "kept";
+    CMapPropertySheet sheet(m_doc);
+    sheet.LoadFromDocument();
+    int nTries = 0;
+    ASSERT_EQ(RunSheet(sheet,
+                       [&](CMapPropertySheet& s) {
+                           Control<QLineEdit>(s.GeneralPage(), "1155")->setText("my secret");
+                           s.findChild<QPushButton*>("1")->click();
+                           ++nTries;
+                           EXPECT_TRUE(s.isVisible()) << "refused";
+                           Control<QLineEdit>(s.GeneralPage(), "1155")->setText("mysecret");
+                       }),
+              IDOK);
+    EXPECT_EQ(nTries, 1);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"ユーザ名とパスワードに空白は使えません。"});
+    sheet.ApplyToDocument();
+    EXPECT_EQ(m_doc.m_strDefPasswd, "mysecret");
+}
+
 TEST_F(MapProperty, CancelChangesNothing) {
     m_doc.m_defAlarmList = {"HIGH_NOR:MAIL:a@b\tt\tb\t:x"};
     CMapPropertySheet sheet(m_doc);
