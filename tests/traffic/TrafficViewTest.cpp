@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -357,7 +358,7 @@ TEST_F(TrafficWindow, AFileThatCannotBeReadLeavesTheChartAndItsPoints) {
     ASSERT_TRUE(m_app->OpenDocumentFile(m_dir.File("t.trf")));
     ASSERT_EQ(::unlink(gone.c_str()), 0);
     ASSERT_EQ(m_app->m_recentFiles.Files().at(1), gone);
-    platform::MakeFolder(m_dir.File("folder.trf"));
+    ASSERT_TRUE(platform::MakeFolder(m_dir.File("folder.trf")));
 
     m_tNow = 1700000000;
     View().AddSamples(true, std::string(kUpTime(100)) +
