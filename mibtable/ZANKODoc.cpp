@@ -45,13 +45,11 @@ void CZANKODoc::StartLogFile() {
 }
 
 bool CZANKODoc::OnOpenDocument(const std::string& strPath) {
-    DeleteContents();
+    // Read first: a file that cannot be read leaves the list and a running dump as they are.
     tagZankoSetting setting;
-    if (!CZankoSettingFile::Read(strPath, m_settings.m_strIndex, setting)) {
-        StartLogFile();
-        UpdateAllViews();
+    if (!CZankoSettingFile::Read(strPath, m_settings.m_strIndex, setting))
         return false;
-    }
+    DeleteContents();
     m_strPathName = strPath;
     m_strTitle = setting.m_strTitle;
     m_strMode = setting.m_strMode;

@@ -22,7 +22,7 @@ public:
     explicit CZANKODoc(CZANKOSettings& settings);
 
     // Empties the document and reads the setting file; false when it cannot be read (the
-    // document then stays empty).
+    // document then stays as it was).
     bool OnOpenDocument(const std::string& strPath) override;
     void OnNewDocument() override;
     void DeleteContents();

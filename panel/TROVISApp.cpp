@@ -120,6 +120,10 @@ void CTROVISApp::AfterDocumentChange() {
     m_pMainWnd->UpdateCommandUI();
 }
 
+void CTROVISApp::AfterRecentFilesChange() {
+    m_pMainWnd->UpdateCommandUI();
+}
+
 std::string CTROVISApp::DocumentFolder() const {
     return platform::ProgramPath("panel");
 }

@@ -108,10 +108,11 @@ void CTROVISDoc::OnNewDocument() {
 }
 
 bool CTROVISDoc::OnOpenDocument(const std::string& strPath) {
-    DeleteContents();
+    // Read first: a file that cannot be read leaves the panel that is showing.
     std::string bytes;
     if (!platform::ReadWholeFile(strPath, bytes))
         return false;
+    DeleteContents();
     ReadPanelText(bytes);
     m_strPath = strPath;
     return true;

@@ -29,7 +29,8 @@ public:
     CTROVISDoc(const CTROVISDoc&) = delete;
     CTROVISDoc& operator=(const CTROVISDoc&) = delete;
 
-    // Reads a panel file (CP932). False when it cannot be read; the document is then empty.
+    // Reads a panel file (CP932). False when it cannot be read; the document then stays as it
+    // was.
     bool OnOpenDocument(const std::string& strPath) override;
     void OnNewDocument() override;
     void DeleteContents();

@@ -67,6 +67,10 @@ void CTrafficApp::AfterDocumentChange() {
     m_pMainWnd->UpdateRecentFiles();
 }
 
+void CTrafficApp::AfterRecentFilesChange() {
+    m_pMainWnd->UpdateRecentFiles();
+}
+
 std::string CTrafficApp::DocumentFolder() const {
     return platform::ProgramPath("traffic/");
 }

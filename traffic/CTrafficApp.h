@@ -30,6 +30,7 @@ public:
 
 protected:
     void AfterDocumentChange() override;
+    void AfterRecentFilesChange() override;
     std::string DocumentFolder() const override;
     QWidget* MainWindow() const override;
 

@@ -21,12 +21,11 @@ void CTrafficDoc::OnNewDocument() {
 }
 
 bool CTrafficDoc::OnOpenDocument(const std::string& strPath) {
-    DeleteContents();
+    // Read first: a file that cannot be read leaves the chart that is showing.
     std::string bytes;
-    if (!platform::ReadWholeFile(strPath, bytes)) {
-        m_strPathName.clear();
+    if (!platform::ReadWholeFile(strPath, bytes))
         return false;
-    }
+    DeleteContents();
     viewer::tagViewerGraph graph;
     graph.strTitle = m_strTitle;
     graph.strYLabel = m_strYLabel;

@@ -20,7 +20,8 @@ public:
     explicit CTrafficDoc(const viewer::CViewerSettings& settings);
     ~CTrafficDoc();
 
-    // Reads a graph definition file (after DeleteContents); false when it cannot be read.
+    // Reads a graph definition file (after DeleteContents); false, and the document as it was,
+    // when it cannot be read.
     bool OnOpenDocument(const std::string& strPath) override;
     void OnNewDocument() override;
     // Mode back to "PS" and no objects; the chart settings and the previous sysUpTime stay.

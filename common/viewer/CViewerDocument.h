@@ -7,7 +7,7 @@ namespace viewer {
 class CViewerDocument {
 public:
     virtual ~CViewerDocument() = default;
-    // False when the file cannot be read; the document is then a new one.
+    // False when the file cannot be read; the document then stays as it was.
     virtual bool OnOpenDocument(const std::string& strPath) = 0;
     virtual void OnNewDocument() = 0;
 };

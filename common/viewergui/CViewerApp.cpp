@@ -12,18 +12,20 @@ CViewerApp::CViewerApp(const tagViewerFiles& files, viewer::CViewerDocument& doc
 
 bool CViewerApp::OpenDocumentFile(const std::string& strGiven) {
     const std::string strPath = DocumentPath(strGiven);
-    const bool bOpened = m_doc.OnOpenDocument(strPath);
-    if (bOpened) {
-        m_recentFiles.Add(strPath);
-    } else {
+    if (!m_doc.OnOpenDocument(strPath)) {
+        // The document that is showing stays, title and views with it; only the dead entry
+        // leaves the recent files.
         ViewerMessageBox(
             MainWindow(),
             QString::fromUtf8(m_files.pszOpenFailed).arg(QString::fromStdString(strGiven)),
             MB_OK | m_files.nOpenFailedIcon, QString::fromUtf8(m_files.pszCaption));
         m_recentFiles.Remove(strPath);
+        AfterRecentFilesChange();
+        return false;
     }
+    m_recentFiles.Add(strPath);
     AfterDocumentChange();
-    return bOpened;
+    return true;
 }
 
 void CViewerApp::OnFileNew() {

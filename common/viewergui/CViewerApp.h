@@ -31,7 +31,7 @@ public:
 
     // The file as given or, failing that, looked up by the program folder's rules, as the
     // launchers name "<program folder>sub\<file>". A file that cannot be read is reported
-    // and leaves the recent files; the views show the document either way.
+    // and leaves the recent files; the document that is showing stays as it was.
     bool OpenDocumentFile(const std::string& strGiven);
     void OnFileNew();
     void OnFileOpen();
@@ -42,6 +42,8 @@ public:
 protected:
     // Title, views and commands after the document changed.
     virtual void AfterDocumentChange() = 0;
+    // The recent files lost an entry without a document change; for viewers that list them.
+    virtual void AfterRecentFilesChange() {}
     // Where the file chooser starts.
     virtual std::string DocumentFolder() const = 0;
     virtual QWidget* MainWindow() const = 0;

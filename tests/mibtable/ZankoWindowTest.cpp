@@ -6,6 +6,7 @@
 #include "mibtable/ZANKOView.h"
 #include "mibtable/ZankoMessageBox.h"
 #include "mibtable/res/ZankoResource.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
@@ -183,6 +184,35 @@ TEST_F(ZankoWindow, ASettingFileThatCannotBeOpenedIsReportedAndEndsStartUp) {
     EXPECT_FALSE(app.InitInstance(AgentArgs(m_dir.File("missing.zko")), false));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].toStdString(), "ZANKO|" + m_dir.File("missing.zko") + " を開けません。");
+}
+
+TEST_F(ZankoWindow, AFileThatCannotBeOpenedLaterLeavesTheListAndTheDump) {
+    CZANKOApp app;
+    ASSERT_TRUE(app.InitInstance(AgentArgs(WriteSetting("sysName.0\nsysLocation.0\n")), false));
+    CZANKOView* view = app.m_pMainWnd->m_pView;
+    ASSERT_TRUE(RunEventsUntil([&] { return view->rowCount() == 2; }, 15000));
+    const std::string dump = m_dir.File("dump.txt");
+    app.m_doc.SetDumpPath(dump);
+    ASSERT_TRUE(platform::MakeFolder(m_dir.File("folder.zko")));
+    const QString title = app.m_pMainWnd->windowTitle();
+
+    for (const char* name : {"missing.zko", "folder.zko"}) {
+        SCOPED_TRACE(name);
+        m_boxes.clear();
+        EXPECT_FALSE(app.OpenDocumentFile(m_dir.File(name)));
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].toStdString(), "ZANKO|" + m_dir.File(name) + " を開けません。");
+        EXPECT_EQ(app.m_pMainWnd->windowTitle(), title);
+        EXPECT_EQ(app.m_doc.m_strObjects, "sysName.0 sysLocation.0");
+        EXPECT_EQ(app.m_doc.m_strDumpPath, dump);
+        ASSERT_EQ(view->rowCount(), 2);
+        EXPECT_EQ(view->item(0, 1)->text(), testsupport::kSysName);
+    }
+    // The dump goes on with the next answer.
+    app.m_settings.m_bRefresh = true;
+    ASSERT_TRUE(RunEventsUntil([&] { return app.m_doc.m_nDumpCount > 0; }, 15000));
+    EXPECT_EQ(app.m_doc.m_strDumpPath, dump);
+    EXPECT_NE(testsupport::ReadFileBytes(dump).find(testsupport::kSysName), std::string::npos);
 }
 
 TEST_F(ZankoWindow, TheLaunchersSpellingOfTheSettingFileIsFound) {

@@ -11,6 +11,7 @@
 #include "panel/TROVISApp.h"
 #include "panel/TROVISView.h"
 #include "panel/TrovisMessageBox.h"
+#include "panel/res/TrovisResource.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/SnmpdFixture.h"
@@ -19,14 +20,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -123,6 +128,59 @@ TEST_F(PanelWindow, ShowsTheSamplePanelScaledWithItsWindows) {
     app.OnFileNew();
     EXPECT_TRUE(view.Ports().empty());
     EXPECT_EQ(0, view.Scale());
+}
+
+TEST_F(PanelWindow, AFileThatCannotBeReadLeavesThePanelShowing) {
+    const std::string path = m_dir.File("p.trv");
+    const std::string gone = m_dir.File("gone.trv");
+    const std::string lines =
+        "PANELSIZE 100 50 0\r\n"
+        "PORT MODULER 0 0 0 10 10 ifAdminStatus.1 1 2 ifOperStatus.1 1 ABS\r\n"
+        "PORT MODULER 0 20 0 30 10 ifAdminStatus.2 1 2 ifOperStatus.2 1 ABS\r\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, lines));
+    ASSERT_TRUE(testsupport::WriteFileBytes(gone, lines));
+    CTROVISApp app;
+    ASSERT_TRUE(app.InitInstance({"/IP=10.0.0.1", gone}, false));
+    ASSERT_TRUE(app.OpenDocumentFile(path));
+    ASSERT_EQ(0, ::unlink(gone.c_str()));
+    ASSERT_EQ(gone, app.m_recentFiles.Files().at(1));
+    ASSERT_TRUE(platform::MakeFolder(m_dir.File("folder.trv")));
+    CMainFrame& frame = *app.m_pMainWnd;
+    app.m_doc.AddEvent("ポート制御", "成功", 0);
+
+    auto drop = [&](const std::string& file) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &event);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"missing.trv", [&] { EXPECT_FALSE(app.OpenDocumentFile(m_dir.File("missing.trv"))); }},
+        {"folder.trv", [&] { drop(m_dir.File("folder.trv")); }},
+        {"gone.trv", [&] { frame.Action(trovisres::ID_FILE_MRU_FIRST + 1)->trigger(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        c.open();
+        ASSERT_EQ(1u, m_messages.size());
+        EXPECT_NE(std::string::npos, m_messages[0].find(c.name)) << m_messages[0];
+        EXPECT_EQ("p.trv - 10.0.0.1 - TROVIS", frame.windowTitle().toStdString());
+        EXPECT_EQ(path, app.m_doc.m_strPath);
+        EXPECT_EQ(100, app.m_doc.m_nPanelWidth);
+        EXPECT_EQ(2u, frame.m_pView->Ports().size());
+        EXPECT_EQ(1, frame.m_pEventView->List().Count());
+    }
+    // The dead entry leaves the list and its menu entry.
+    ASSERT_EQ(path, app.m_recentFiles.Files().at(0));
+    for (const std::string& f : app.m_recentFiles.Files())
+        EXPECT_NE(gone, f);
+    EXPECT_FALSE(frame.Action(trovisres::ID_FILE_MRU_FIRST + 1)->text().contains("gone.trv"));
 }
 
 TEST_F(PanelWindow, PortMenuMarksAndGreys) {

@@ -2,6 +2,7 @@
 // samples on the chart, the events, the data export, the chart image and the settings.
 #include "common/charset/Charset.h"
 #include "common/snmp/SnmpLibrary.h"
+#include "platform/AtomicFile.h"
 #include "tests/support/SnmpdFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestProgramFolder.h"
@@ -11,7 +12,9 @@
 #include "traffic/CTrafficView.h"
 #include "traffic/MainFrame.h"
 #include "traffic/TrafficMessageBox.h"
+#include "traffic/res/TrafficResource.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QCheckBox>
@@ -22,10 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 using testsupport::RunEventsUntil;
 
@@ -341,12 +347,60 @@ TEST_F(TrafficWindow, AnotherFileKeepsTheEventRowsAndSetsTheChartUpAgain) {
     EXPECT_EQ(Chart().GetCount(), 3);
     EXPECT_EQ(Points(0), 0);
     EXPECT_EQ(m_app->m_pMainWnd->windowTitle(), "u.trf - traffic");
+}
 
-    // A file that cannot be read is reported and leaves an empty chart.
-    EXPECT_FALSE(m_app->OpenDocumentFile(m_dir.File("missing.trf")));
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_NE(m_boxes[0].find("missing.trf"), std::string::npos);
-    EXPECT_EQ(Chart().GetCount(), 0);
+TEST_F(TrafficWindow, AFileThatCannotBeReadLeavesTheChartAndItsPoints) {
+    // A recent entry whose file has gone since.
+    const std::string gone = m_dir.File("gone.trf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(gone, "ifInOctets.9\r\n"));
+    Start("MODE ABS\r\nifInOctets.1\r\nifOutOctets.1\r\n", {});
+    ASSERT_TRUE(m_app->OpenDocumentFile(gone));
+    ASSERT_TRUE(m_app->OpenDocumentFile(m_dir.File("t.trf")));
+    ASSERT_EQ(::unlink(gone.c_str()), 0);
+    ASSERT_EQ(m_app->m_recentFiles.Files().at(1), gone);
+    ASSERT_TRUE(platform::MakeFolder(m_dir.File("folder.trf")));
+
+    m_tNow = 1700000000;
+    View().AddSamples(true, std::string(kUpTime(100)) +
+                                "ifInOctets.1=Counter32: 7\nifOutOctets.1=Counter32: 8\n");
+    ASSERT_EQ(Points(0), 1);
+    const std::string csv = View().BuildCsv();
+    const bool bPolling = View().m_timer.isActive();
+
+    QAction* recent = m_app->m_pMainWnd->Action(trafficres::ID_FILE_MRU_FIRST + 1);
+    ASSERT_NE(recent, nullptr);
+    const struct {
+        const char* name;
+        std::function<bool()> open;
+    } cases[] = {
+        {"missing.trf", [&] { return m_app->OpenDocumentFile(m_dir.File("missing.trf")); }},
+        {"folder.trf", [&] { return m_app->OpenDocumentFile(m_dir.File("folder.trf")); }},
+        {"gone.trf", [&] { return recent->trigger(), false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        EXPECT_FALSE(c.open());
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_NE(m_boxes[0].find(c.name), std::string::npos) << m_boxes[0];
+        EXPECT_EQ(m_app->m_pMainWnd->windowTitle(), "t.trf - traffic");
+        EXPECT_EQ(m_app->m_doc.JoinedNames(), "sysUpTime.0 ifInOctets.1 ifOutOctets.1");
+        EXPECT_EQ(Chart().GetCount(), 2);
+        EXPECT_EQ(Points(0), 1);
+        EXPECT_EQ(Points(1), 1);
+        EXPECT_EQ(View().BuildCsv(), csv);
+        EXPECT_EQ(View().m_timer.isActive(), bPolling);
+    }
+    // The dead entry leaves the list and the menu; the others stay.
+    const auto& files = m_app->m_recentFiles.Files();
+    EXPECT_EQ(std::find(files.begin(), files.end(), gone), files.end());
+    EXPECT_EQ(files.at(0), m_dir.File("t.trf"));
+    QAction* second = m_app->m_pMainWnd->Action(trafficres::ID_FILE_MRU_FIRST + 1);
+    EXPECT_TRUE(second == nullptr || !second->text().contains("gone.trf"));
+
+    // Then a readable file still opens as before.
+    ASSERT_TRUE(m_app->OpenDocumentFile(m_dir.File("t.trf")));
+    EXPECT_EQ(Points(0), 0);
 }
 
 TEST_F(TrafficWindow, PollSetupStoresSettingsAndAdjustsTheChart) {
