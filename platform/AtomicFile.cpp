@@ -110,6 +110,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QByteArray all = file.readAll();
+    // A read that fails part-way is a failure, not a shorter file.
+    if (file.error() != QFileDevice::NoError)
+        return false;
     bytes.assign(all.constData(), static_cast<size_t>(all.size()));
     return true;
 }

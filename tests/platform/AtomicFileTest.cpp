@@ -38,6 +38,8 @@ TEST(AtomicFile, RewritesAppendsAndKeepsSecretsPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_FALSE(WriteFileAtomic(dir.File("no/such/folder/x"), "x"));
     EXPECT_FALSE(ReadWholeFile(dir.File("absent"), bytes));
+    // It opens, but reading it fails at once (nothing is mapped at address 0).
+    EXPECT_FALSE(ReadWholeFile("/proc/self/mem", bytes));
 }
 
 // A write killed half-way leaves its temporary file; the next write of that file removes it,
