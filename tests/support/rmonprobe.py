@@ -432,7 +432,10 @@ class Probe:
             return
         marker = self.stall_file + ".stalled"
         open(marker, "w").close()
-        while os.path.exists(self.stall_file):
+        # Until the test takes the file away; a test that never does (it died) leaves a probe
+        # that answers again after a while rather than one stuck for good.
+        deadline = time.monotonic() + 300
+        while os.path.exists(self.stall_file) and time.monotonic() < deadline:
             time.sleep(0.01)
         os.remove(marker)
 

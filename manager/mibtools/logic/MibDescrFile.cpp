@@ -12,14 +12,6 @@
 
 namespace {
 
-bool IsPageFooter(std::string_view line) {
-    size_t page = line.find("[Page");
-    if (page == std::string_view::npos)
-        return false;
-    size_t close = line.rfind(']');
-    return close != std::string_view::npos && close > page;
-}
-
 std::vector<tree*> SortedChildren(tree* node) {
     std::vector<tree*> children;
     for (tree* c = node->child_list; c; c = c->next_peer)

@@ -13,14 +13,6 @@ size_t Indentation(std::string_view line) {
     return n;
 }
 
-bool IsPageFooter(std::string_view line) {
-    size_t page = line.find("[Page");
-    if (page == std::string_view::npos)
-        return false;
-    size_t close = line.rfind(']');
-    return close != std::string_view::npos && close > page;
-}
-
 std::string FormatModule(const std::vector<std::string>& lines, size_t nIndent) {
     std::string out;
     bool bPrevEmpty = true; // the first line of a module is never empty
@@ -38,6 +30,14 @@ std::string FormatModule(const std::vector<std::string>& lines, size_t nIndent) 
 }
 
 } // namespace
+
+bool IsPageFooter(std::string_view line) {
+    size_t page = line.find("[Page");
+    if (page == std::string_view::npos)
+        return false;
+    size_t close = line.rfind(']');
+    return close != std::string_view::npos && close > page;
+}
 
 bool LineHasKeyword(std::string_view line, std::string_view keyword) {
     std::string_view rest = text::TrimView(line, text::kWhiteSpace);

@@ -14,6 +14,9 @@ std::string ModuleNameOfLine(std::string_view line);
 // A name from a text may become a file name only when it names no other folder.
 bool IsPlainFileName(std::string_view name);
 
+// True for the page footer line of an RFC text ("... [Page 12]").
+bool IsPageFooter(std::string_view line);
+
 // The lines of a text without their line ends (LF, CR LF).
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 
