@@ -52,7 +52,6 @@ public:
     static Outcome Judge(const std::string& resultText);
 
 private:
-    void OnConnected();
     bool Connect(const std::string& address, int port);
     void OnReadable();
     void OnWritable();
